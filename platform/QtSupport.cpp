@@ -1,0 +1,145 @@
+#include "platform/QtSupport.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace platform::qt {
+
+namespace {
+
+TAlign AlignOf(const QWidget* widget) {
+    const QVariant value = widget->property(kAlignProperty);
+    return value.isValid() ? static_cast<TAlign>(value.toInt()) : TAlign::alNone;
+}
+
+}  // namespace
+
+void LayoutChildren(QWidget* host, QRect area) {
+    std::vector<QWidget*> children;
+    for (QObject* object : host->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child != nullptr && !child->isWindow() && !child->isHidden() &&
+            AlignOf(child) != TAlign::alNone) {
+            children.push_back(child);
+        }
+    }
+    // Bands along the top and bottom first, then the sides, then the rest.
+    for (QWidget* child : children) {
+        const int h = child->height();
+        if (AlignOf(child) == TAlign::alTop) {
+            child->setGeometry(area.left(), area.top(), area.width(), h);
+            area.setTop(area.top() + h);
+        } else if (AlignOf(child) == TAlign::alBottom) {
+            child->setGeometry(area.left(), area.bottom() + 1 - h, area.width(), h);
+            area.setBottom(area.bottom() - h);
+        }
+    }
+    for (QWidget* child : children) {
+        const int w = child->width();
+        if (AlignOf(child) == TAlign::alLeft) {
+            child->setGeometry(area.left(), area.top(), w, std::max(0, area.height()));
+            area.setLeft(area.left() + w);
+        } else if (AlignOf(child) == TAlign::alRight) {
+            child->setGeometry(area.right() + 1 - w, area.top(), w, std::max(0, area.height()));
+            area.setRight(area.right() - w);
+        }
+    }
+    for (QWidget* child : children) {
+        if (AlignOf(child) == TAlign::alClient) {
+            child->setGeometry(area.left(), area.top(), std::max(0, area.width()),
+                               std::max(0, area.height()));
+        }
+    }
+}
+
+void RelayoutParentOf(QWidget* widget) {
+    if (auto* host = dynamic_cast<AlignHost*>(widget->parentWidget())) host->Relayout();
+}
+
+void AlignWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void AlignGroupBox::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    Relayout();
+}
+
+void ScrollContent::Relayout() {
+    FitToViewport();
+    LayoutChildren(this, contentsRect());
+}
+
+void ScrollContent::FitToViewport() {
+    QSize size = area_->viewport()->size();
+    for (QObject* object : children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child != nullptr && !child->isHidden() && AlignOf(child) == TAlign::alNone) {
+            size =
+                size.expandedTo(QSize(child->x() + child->width(), child->y() + child->height()));
+        }
+    }
+    if (size != this->size()) resize(size);
+}
+
+ScrollBoxWidget::ScrollBoxWidget(QWidget* parent)
+    : QScrollArea(parent), content_(new ScrollContent(this)) {
+    setWidgetResizable(false);
+    setWidget(content_);
+}
+
+void ScrollBoxWidget::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    content_->Relayout();
+}
+
+Word VirtualKeyOf(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return VK_TAB;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Backspace:
+            return VK_BACK;
+        case Qt::Key_Delete:
+            return VK_DELETE;
+        default:
+            break;
+    }
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) {
+        return static_cast<Word>(qtKey);  // same codes as the platform's
+    }
+    if (qtKey == Qt::Key_Space) return 0x20;
+    return 0;
+}
+
+int QtKeyOf(Word virtualKey) {
+    switch (virtualKey) {
+        case VK_RETURN:
+            return Qt::Key_Return;
+        case VK_TAB:
+            return Qt::Key_Tab;
+        case VK_ESCAPE:
+            return Qt::Key_Escape;
+        case VK_BACK:
+            return Qt::Key_Backspace;
+        case VK_DELETE:
+            return Qt::Key_Delete;
+        default:
+            return virtualKey;
+    }
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers modifiers) {
+    return TShiftState{modifiers.testFlag(Qt::ShiftModifier),
+                       modifiers.testFlag(Qt::ControlModifier),
+                       modifiers.testFlag(Qt::AltModifier)};
+}
+
+}  // namespace platform::qt

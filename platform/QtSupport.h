@@ -1,0 +1,88 @@
+// Internal to the layer: the bridge between the layer's types and Qt.
+#pragma once
+
+#include <QGroupBox>
+#include <QScrollArea>
+#include <QString>
+#include <QWidget>
+
+#include "platform/Controls.h"
+
+namespace platform::qt {
+
+inline QString ToQString(const UnicodeString& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline UnicodeString FromQString(const QString& text) { return text.toStdU16String(); }
+
+inline QColor ToQColor(TColor color) {
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
+
+// The property that carries a child's Align.
+inline constexpr const char* kAlignProperty = "platformAlign";
+
+// Places the children of host inside area by their Align.
+void LayoutChildren(QWidget* host, QRect area);
+
+// A widget whose children are laid out by their Align.
+class AlignHost {
+  public:
+    virtual ~AlignHost() = default;
+    virtual void Relayout() = 0;
+};
+
+// Re-lays out the container of a widget, when it is one.
+void RelayoutParentOf(QWidget* widget);
+
+class AlignWidget : public QWidget, public AlignHost {
+  public:
+    explicit AlignWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+    void Relayout() override { LayoutChildren(this, contentsRect()); }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+class AlignGroupBox : public QGroupBox, public AlignHost {
+  public:
+    explicit AlignGroupBox(QWidget* parent = nullptr) : QGroupBox(parent) {}
+    void Relayout() override { LayoutChildren(this, contentsRect()); }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// The content of a scroll box: as large as the viewport, or as its widest
+// and tallest unaligned child where that is larger.
+class ScrollContent : public AlignWidget {
+  public:
+    explicit ScrollContent(QScrollArea* area) : AlignWidget(nullptr), area_(area) {}
+    void Relayout() override;
+    void FitToViewport();
+
+  private:
+    QScrollArea* area_;
+};
+
+class ScrollBoxWidget : public QScrollArea {
+  public:
+    explicit ScrollBoxWidget(QWidget* parent);
+    ScrollContent* Content() const { return content_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    ScrollContent* content_;
+};
+
+// Maps a Qt key event's key to the platform's virtual key code (0 for none).
+Word VirtualKeyOf(int qtKey);
+// And back, for keys a test presses.
+int QtKeyOf(Word virtualKey);
+TShiftState ShiftOf(Qt::KeyboardModifiers modifiers);
+
+}  // namespace platform::qt

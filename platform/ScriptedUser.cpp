@@ -1,0 +1,100 @@
+#include "platform/ScriptedUser.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/Application.h"
+
+namespace platform {
+
+ScriptedUser::ScriptedUser() {
+    // Tests run without a display.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TApplication::Initialize();
+    previous_ = InstallUserSeam(this);
+}
+
+ScriptedUser::~ScriptedUser() { InstallUserSeam(previous_); }
+
+void ScriptedUser::AnswerFile(const UnicodeString& path) { fileAnswers_.emplace_back(path); }
+void ScriptedUser::AnswerCancel() { fileAnswers_.emplace_back(std::nullopt); }
+void ScriptedUser::AnswerButton(TModalResult button) { buttonAnswers_.push_back(button); }
+void ScriptedUser::AnswerFont(const TFontSpec& font) { fontAnswers_.emplace_back(font); }
+void ScriptedUser::AnswerFontCancel() { fontAnswers_.emplace_back(std::nullopt); }
+
+void ScriptedUser::AnswerModal(std::function<void(TForm&)> action) {
+    modalAnswers_.push_back(std::move(action));
+}
+
+void ScriptedUser::ClearRecords() {
+    messages_.clear();
+    questions_.clear();
+    exceptions_.clear();
+    dialogs_.clear();
+    unexpected_.clear();
+}
+
+bool ScriptedUser::RunUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (condition()) return true;
+        if (clock.elapsed() >= timeoutMs) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void ScriptedUser::RunFor(int milliseconds) {
+    RunUntil([] { return false; }, milliseconds);
+}
+
+std::optional<UnicodeString> ScriptedUser::RunFileDialog(const TFileDialogRequest& request) {
+    dialogs_.push_back(request);
+    if (fileAnswers_.empty()) {
+        unexpected_.push_back(u"file dialog: " + request.FileName);
+        return std::nullopt;
+    }
+    std::optional<UnicodeString> answer = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    return answer;
+}
+
+bool ScriptedUser::RunFontDialog(TFontSpec& font) {
+    if (fontAnswers_.empty()) {
+        unexpected_.push_back(u"font dialog");
+        return false;
+    }
+    std::optional<TFontSpec> answer = fontAnswers_.front();
+    fontAnswers_.pop_front();
+    if (!answer) return false;
+    font = *answer;
+    return true;
+}
+
+void ScriptedUser::ShowMessage(const UnicodeString& text) { messages_.push_back(text); }
+
+TModalResult ScriptedUser::Ask(const UnicodeString& text, const UnicodeString&, TMessageButtons) {
+    questions_.push_back(text);
+    if (buttonAnswers_.empty()) return TModalResult::mrCancel;
+    const TModalResult answer = buttonAnswers_.front();
+    buttonAnswers_.pop_front();
+    return answer;
+}
+
+void ScriptedUser::ShowException(const UnicodeString& message) { exceptions_.push_back(message); }
+
+void ScriptedUser::FormShownModal(TForm& form) {
+    if (modalAnswers_.empty()) {
+        unexpected_.push_back(u"modal window");
+        return;
+    }
+    std::function<void(TForm&)> action = std::move(modalAnswers_.front());
+    modalAnswers_.pop_front();
+    action(form);
+}
+
+}  // namespace platform
