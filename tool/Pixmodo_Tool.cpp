@@ -1,0 +1,20 @@
+// Entry routine of Pixmodo_Tool: create every window, then run the message
+// loop until the main window closes.
+#include "platform/Application.h"
+#include "platform/UserSeam.h"
+#include "tool/ToolForms.h"
+
+int main() {
+    using platform::Application;
+    try {
+        platform::TApplication::Initialize();
+        Application->MainFormOnTaskBar = true;
+        pixmodo::CreateToolForms();
+        Application->Run();
+    } catch (...) {
+        // An exception that escapes start-up or the loop is shown, then the
+        // program ends.
+        Application->ShowException(std::current_exception());
+    }
+    return 0;
+}
