@@ -1,0 +1,257 @@
+// The window layer: layout, controls' states and events, the centring rule.
+#include <gtest/gtest.h>
+
+#include "platform/Forms.h"
+#include "platform/ScriptedUser.h"
+
+using namespace platform;
+
+namespace {
+
+struct TestForm : TForm {
+    TestForm() : TForm("TestForm") {}
+};
+
+TEST(CenteredPosition, HalvesTheDifferenceTowardZero) {
+    struct Case {
+        int screenW, screenH, w, h, left, top;
+    };
+    const Case cases[] = {
+        {1280, 1024, 676, 584, 302, 220},
+        {1280, 1024, 676, 1057, 302, -16},  // -33 halves to -16, not -17
+        {800, 600, 800, 600, 0, 0},
+        {800, 600, 803, 601, -1, 0},
+    };
+    for (const Case& c : cases) {
+        const TPoint at = CenteredPosition(c.screenW, c.screenH, c.w, c.h);
+        EXPECT_EQ(at.X, c.left) << c.w;
+        EXPECT_EQ(at.Y, c.top) << c.h;
+    }
+}
+
+TEST(AlignLayout, BandsThenSidesThenClient) {
+    ScriptedUser user;
+    TestForm form;
+    form.SetClientSize(400, 300);
+    auto* right = new TGroupBox(&form, "Right", u"Control");
+    right->SetWidth(100);
+    right->SetAlign(TAlign::alRight);
+    auto* bottom = new TPanel(&form, "Bottom");
+    bottom->SetHeight(50);
+    bottom->SetAlign(TAlign::alBottom);
+    auto* client = new TPanel(&form, "Client");
+    client->SetAlign(TAlign::alClient);
+    form.Realign();
+
+    EXPECT_EQ(bottom->Top(), 250);
+    EXPECT_EQ(bottom->Width(), 400);
+    EXPECT_EQ(right->Left(), 300);
+    EXPECT_EQ(right->Height(), 250);
+    EXPECT_EQ(client->Width(), 300);
+    EXPECT_EQ(client->Height(), 250);
+}
+
+TEST(ListBox, ExchangeKeepsTheSelectionOnTheMovedItem) {
+    ScriptedUser user;
+    TestForm form;
+    auto* list = new TListBox(&form, "List");
+    for (const char16_t* text : {u"a", u"b", u"c"}) list->Items().Add(text);
+    list->SetItemIndex(1);
+    list->Items().Exchange(1, 2);
+    EXPECT_EQ(list->Items().Strings(2), u"b");
+    EXPECT_EQ(list->ItemIndex(), 2);
+    list->Items().Exchange(0, 2);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_EQ(list->Items().Text(), u"b\r\na\r\nc\r\n");
+}
+
+TEST(ListBox, OutOfRangeIndexRaisesTheListError) {
+    ScriptedUser user;
+    TestForm form;
+    auto* list = new TListBox(&form, "List");
+    EXPECT_THROW(list->Items().Strings(0), Exception);
+    EXPECT_THROW(list->Items().Delete(-1), Exception);
+    EXPECT_EQ(list->ItemIndex(), -1);
+}
+
+TEST(ComboBox, TypedTextLeavesNoItemSelected) {
+    ScriptedUser user;
+    TestForm form;
+    auto* combo = new TComboBox(&form, "Combo");
+    for (const char16_t* text : {u"R5G6B5", u"R8G8B8", u"Black_White"}) combo->Items().Add(text);
+    combo->SetItemIndex(0);
+    EXPECT_EQ(combo->Text(), u"R5G6B5");
+    int changes = 0;
+    combo->OnChange = [&] { ++changes; };
+    combo->TypeText(u"R5G6");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    EXPECT_EQ(combo->Text(), u"R5G6");
+    combo->SelectItem(2);
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    EXPECT_EQ(combo->Text(), u"Black_White");
+    EXPECT_EQ(changes, 2);
+    combo->Items().Add(u"more");
+    EXPECT_EQ(combo->Text(), u"Black_White");
+}
+
+TEST(Edit, DigitsOnlyStyleRefusesTypedLettersNotSetText) {
+    ScriptedUser user;
+    TestForm form;
+    auto* edit = new TEdit(&form, "Edit", u"");
+    edit->TypeText(u"1a");
+    EXPECT_EQ(edit->Text(), u"1a");
+    edit->SetText(u"");
+    edit->AddNumbersOnlyStyle();
+    edit->TypeText(u"15x0");
+    EXPECT_EQ(edit->Text(), u"150");
+    edit->SetText(u"pasted");
+    EXPECT_EQ(edit->Text(), u"pasted");
+}
+
+TEST(Edit, KeyDownSeesEnterAndTab) {
+    ScriptedUser user;
+    TestForm form;
+    auto* edit = new TEdit(&form, "Edit", u"");
+    std::vector<Word> keys;
+    edit->OnKeyDown = [&](Word& key, TShiftState) { keys.push_back(key); };
+    edit->PressKey(VK_RETURN);
+    edit->PressKey(VK_TAB);
+    EXPECT_EQ(keys, (std::vector<Word>{VK_RETURN, VK_TAB}));
+}
+
+TEST(Memo, LinesEndWithALineEnd) {
+    ScriptedUser user;
+    TestForm form;
+    auto* memo = new TMemo(&form, "Memo");
+    EXPECT_EQ(memo->Lines().Count(), 0);
+    memo->Lines().Add(u"first");
+    memo->Lines().Add(u"");
+    memo->Lines().Add(u"third");
+    EXPECT_EQ(memo->Lines().Count(), 3);
+    EXPECT_EQ(memo->Lines().Text(), u"first\r\n\r\nthird\r\n");
+    memo->Lines().Delete(1);
+    memo->Lines().Insert(0, u"zero");
+    memo->Lines().Put(2, u"last");
+    EXPECT_EQ(memo->Lines().Text(), u"zero\r\nfirst\r\nlast\r\n");
+    memo->Lines().Clear();
+    EXPECT_EQ(memo->Lines().Count(), 0);
+}
+
+TEST(Events, AnExceptionInAHandlerGoesToTheExceptionBox) {
+    ScriptedUser user;
+    TestForm form;
+    auto* button = new TButton(&form, "Button", u"Go");
+    int after = 0;
+    button->OnClick = [&] {
+        StrToInt(u"12a");
+        ++after;
+    };
+    button->Click();
+    ASSERT_EQ(user.Exceptions().size(), 1u);
+    EXPECT_EQ(user.Exceptions()[0], u"'12a' is not a valid integer value");
+    EXPECT_EQ(after, 0);
+    button->SetEnabled(false);
+    button->Click();
+    EXPECT_EQ(user.Exceptions().size(), 1u);
+}
+
+TEST(CheckBox, ChangingCheckedClicks) {
+    ScriptedUser user;
+    TestForm form;
+    auto* box = new TCheckBox(&form, "Box", u"ReverseX", false);
+    int clicks = 0;
+    box->OnClick = [&] { ++clicks; };
+    box->SetChecked(true);
+    box->SetChecked(true);
+    box->Click();
+    EXPECT_FALSE(box->Checked());
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(RadioGroup, ItemIndexAndClicks) {
+    ScriptedUser user;
+    TestForm form;
+    auto* group = new TRadioGroup(&form, "Rotation", u"Rotation",
+                                  {u"0 Degree", u"R 90 Degree", u"L 90 Degree"}, 0);
+    int clicks = 0;
+    group->OnClick = [&] { ++clicks; };
+    EXPECT_EQ(group->ItemIndex(), 0);
+    group->ClickItem(2);
+    EXPECT_EQ(group->ItemIndex(), 2);
+    group->SetItemIndex(1);
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Timer, FiresWhileTheLoopRunsAndStopsWhenDisabled) {
+    ScriptedUser user;
+    TestForm form;
+    auto* timer = new TTimer(&form, "Timer1", 20, false);
+    int ticks = 0;
+    timer->OnTimer = [&] {
+        if (++ticks == 3) timer->SetEnabled(false);
+    };
+    timer->SetEnabled(true);
+    EXPECT_TRUE(user.RunUntil([&] { return ticks == 3; }, 2000));
+    user.RunFor(80);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST(Image, AutoSizeTakesThePictureSize) {
+    ScriptedUser user;
+    TestForm form;
+    auto* box = new TScrollBox(&form, "ScrollBox1");
+    box->SetAlign(TAlign::alClient);
+    auto* image = new TImage(box, "Image1");
+    image->SetAutoSize(true);
+    TBitmap picture;
+    picture.SetSize(37, 21);
+    image->SetPicture(picture);
+    EXPECT_EQ(image->Width(), 37);
+    EXPECT_EQ(image->Height(), 21);
+}
+
+TEST(Form, ControlsCarryTheirNames) {
+    ScriptedUser user;
+    TestForm form;
+    auto* group = new TGroupBox(&form, "GroupBox1", u"Control");
+    auto* button = new TButton(group, "BtnSConvert", u"Single Convert");
+    EXPECT_EQ(button->Name(), u"BtnSConvert");
+    EXPECT_EQ(group->Name(), u"GroupBox1");
+}
+
+TEST(Form, MenuItemsAndModalWindows) {
+    ScriptedUser user;
+    TestForm form;
+    auto* menu = new TMainMenu(&form, "MainMenu1");
+    TMenuItem* item = menu->AddItem("File1", u"Exit");
+    int chosen = 0;
+    item->OnClick = [&] { ++chosen; };
+    item->Click();
+    EXPECT_EQ(item->Caption(), u"Exit");
+    EXPECT_EQ(chosen, 1);
+
+    TestForm dialog;
+    auto* ok = new TButton(&dialog, "Button1", u"OK");
+    ok->OnClick = [&] { dialog.SetModalResult(TModalResult::mrOk); };
+    user.AnswerModal([&](TForm&) { ok->Click(); });
+    EXPECT_EQ(dialog.ShowModal(), TModalResult::mrOk);
+    EXPECT_FALSE(dialog.Visible());
+}
+
+TEST(Form, ClosingAToolWindowHidesIt) {
+    ScriptedUser user;
+    TestForm form;
+    auto* edit = new TEdit(&form, "Edit", u"kept");
+    int closes = 0;
+    form.OnClose = [&](TCloseAction&) { ++closes; };
+    form.Show();
+    form.Close();
+    EXPECT_FALSE(form.Visible());
+    form.Show();
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(edit->Text(), u"kept");
+    EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
