@@ -1,5 +1,6 @@
 #include "tool/converters/PixelEncoders.h"
 
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -51,9 +52,15 @@ void EncodeRows(PixelFormat format, const PixelRows& source, const EncodeOptions
     }
 }
 
+// Stores a word low byte first. On a little-endian host this is one plain
+// store, which lets the compiler vectorise the row loops.
 void PutWord(std::uint16_t word, std::uint8_t* dst) {
-    dst[0] = static_cast<std::uint8_t>(word);
-    dst[1] = static_cast<std::uint8_t>(word >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(dst, &word, sizeof word);
+    } else {
+        dst[0] = static_cast<std::uint8_t>(word);
+        dst[1] = static_cast<std::uint8_t>(word >> 8);
+    }
 }
 
 }  // namespace
