@@ -1,0 +1,52 @@
+#include "platform/Bitmap.h"
+
+#include <algorithm>
+
+#include "platform/Exceptions.h"
+
+namespace platform {
+
+void CheckBitmapSize(long long width, long long height) {
+    if (width < 0 || height < 0) throw Exception(U("Invalid bitmap size"));
+    // Both sides are at most 2^31, so the product cannot overflow.
+    if (width * height > TBitmap::kMaxPixels) throw Exception(U("Bitmap too large"));
+}
+
+TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
+
+void TBitmap::SetSize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    CheckBitmapSize(width, height);
+    std::vector<std::uint32_t> resized(static_cast<std::size_t>(width) * height, kWhite);
+    const int keepWidth = std::min(width, width_);
+    const int keepHeight = std::min(height, height_);
+    for (int y = 0; y < keepHeight; ++y)
+        std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_, keepWidth,
+                    resized.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    pixels_ = std::move(resized);
+    width_ = width;
+    height_ = height;
+}
+
+void TBitmap::Fill(std::uint32_t colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
+
+std::uint32_t TBitmap::Pixel(int x, int y) const {
+    if (!Inside(x, y)) return kOutside;
+    return pixels_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+void TBitmap::SetPixel(int x, int y, std::uint32_t colour) {
+    if (Inside(x, y)) pixels_[static_cast<std::size_t>(y) * width_ + x] = colour;
+}
+
+std::uint32_t* TBitmap::ScanLine(int y) {
+    if (y < 0 || y >= height_) throw Exception(U("Scan line index out of range"));
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+}
+
+const std::uint32_t* TBitmap::ScanLine(int y) const {
+    if (y < 0 || y >= height_) throw Exception(U("Scan line index out of range"));
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+}
+
+}  // namespace platform

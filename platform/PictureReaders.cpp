@@ -1,0 +1,277 @@
+#include "platform/PictureReaders.h"
+
+#include <sys/stat.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Exceptions.h"
+
+namespace platform {
+namespace {
+
+// Pictures may hold at most this many pixels; with Qt's decoded copy and the
+// bitmap both in memory a picture then costs at most about 0.5 GiB.
+constexpr long long kMaxPicturePixels = 1LL << 26;
+// Qt's own allocation guard, in MiB: a 16-bit picture of the largest size
+// decodes to 8 bytes a pixel.
+constexpr int kReaderAllocationLimitMiB = 520;
+
+UnicodeString Quoted(const std::string& utf8Path) {
+    return u"\"" + Utf8ToUnicode(utf8Path) + u"\"";
+}
+
+[[noreturn]] void Fail(const char* what, const std::string& utf8Path) {
+    throw Exception(U(what) + u" " + Quoted(utf8Path));
+}
+
+std::string DiskPathOf(const AnsiString& path) {
+    std::string disk;
+    if (!AnsiPathToUtf8(path, disk) || disk.empty())
+        throw EFOpenError(u"Cannot open file \"" + AnsiToUnicode(path) + u"\"");
+    return disk;
+}
+
+std::string DiskPathOf(const WideString& path) {
+    const std::string disk = UnicodeToUtf8(path);
+    if (disk.empty()) throw EFOpenError(u"Cannot open file \"" + path + u"\"");
+    return disk;
+}
+
+// The whole file in memory. Picture files are read whole anyway; the size is
+// bounded so that a huge file is refused before it is read.
+QByteArray ReadWholeFile(const std::string& disk) {
+    struct stat info {};
+    if (::stat(disk.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw EFOpenError(u"Cannot open file " + Quoted(disk));
+    if (info.st_size > (1LL << 28)) Fail("Picture file too large", disk);
+    QFile file(QString::fromUtf8(disk.c_str()));
+    if (!file.open(QIODevice::ReadOnly)) throw EFOpenError(u"Cannot open file " + Quoted(disk));
+    QByteArray data = file.readAll();
+    if (data.size() != info.st_size) throw EFOpenError(u"Cannot read file " + Quoted(disk));
+    return data;
+}
+
+void CheckPictureSize(long long width, long long height, const std::string& disk) {
+    if (width <= 0 || height <= 0) Fail("Invalid picture size in", disk);
+    if (width * height > kMaxPicturePixels) Fail("Picture too large:", disk);
+}
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+// The chunks must follow each other within the file up to IEND; a file cut
+// short is refused even where the decoder would give the rows it could read.
+bool PngChunksComplete(const QByteArray& data) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
+    const auto size = static_cast<std::size_t>(data.size());
+    std::size_t at = 8;
+    while (at + 12 <= size) {
+        const std::uint64_t length = BigEndian32(bytes + at);
+        if (length > size - at - 12) return false;
+        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
+// JPEG data end with an EOI marker after the last scan; a file cut short
+// lacks it (the decoder itself would fill the missing rows with grey).
+bool JpegComplete(const QByteArray& data) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
+    const auto size = static_cast<std::size_t>(data.size());
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
+    std::size_t lastScan = 0;
+    for (std::size_t i = 2; i + 1 < size; ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) lastScan = i;
+    if (lastScan == 0) return false;
+    for (std::size_t i = lastScan + 2; i + 1 < size; ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xD9) return true;
+    return false;
+}
+
+// Decodes data of one format only (no guessing from the content), refusing
+// sizes beyond the limit before any pixel memory is taken.
+QImage Decode(const QByteArray& data, const char* format, const std::string& disk,
+              const char* invalid) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(false);
+    reader.setAllocationLimit(kReaderAllocationLimitMiB);
+    if (!reader.canRead()) Fail(invalid, disk);
+    const QSize size = reader.size();
+    if (size.isValid()) CheckPictureSize(size.width(), size.height(), disk);
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) Fail(invalid, disk);
+    CheckPictureSize(image.width(), image.height(), disk);
+    return image;
+}
+
+// RGBX8888 rows are the bytes R, G, B, X: the bitmap's own layout.
+TBitmap BitmapOf(const QImage& image, TPixelFormat format) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGBX8888);
+    if (rgb.isNull()) throw Exception(U("Out of memory while converting a picture"));
+    TBitmap bitmap(rgb.width(), rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(y));
+        std::uint32_t* out = bitmap.ScanLine(y);
+        std::transform(row, row + rgb.width(), out,
+                       [](std::uint32_t word) { return word & 0x00FFFFFFu; });
+    }
+    bitmap.SetPixelFormat(format);
+    return bitmap;
+}
+
+TPngPicture DecodePng(const std::string& disk) {
+    const QByteArray data = ReadWholeFile(disk);
+    const TPngHeader header =
+        ParsePngHeader(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                       static_cast<std::size_t>(data.size()));
+    CheckPictureSize(header.Width, header.Height, disk);
+    if (!PngChunksComplete(data)) Fail("Damaged or truncated PNG image", disk);
+    const QImage decoded = Decode(data, "png", disk, "Invalid PNG image");
+    if (decoded.width() != header.Width || decoded.height() != header.Height)
+        Fail("Invalid PNG image", disk);
+    // Not premultiplied: a half transparent pixel keeps its full colour.
+    const QImage rgba = decoded.convertToFormat(QImage::Format_RGBA8888);
+    if (rgba.isNull()) throw Exception(U("Out of memory while converting a picture"));
+
+    TPngPicture picture;
+    picture.ColourType = header.ColourType;
+    picture.BitDepth = header.BitDepth;
+    picture.Pixels.SetSize(rgba.width(), rgba.height());
+    picture.Pixels.SetPixelFormat(TPixelFormat::pf24bit);
+    picture.Alpha.resize(static_cast<std::size_t>(rgba.width()) * rgba.height());
+    for (int y = 0; y < rgba.height(); ++y) {
+        const uchar* row = rgba.constScanLine(y);
+        std::uint32_t* out = picture.Pixels.ScanLine(y);
+        std::uint8_t* alpha = picture.Alpha.data() + static_cast<std::size_t>(y) * rgba.width();
+        for (int x = 0; x < rgba.width(); ++x, row += 4) {
+            out[x] = std::uint32_t{row[0]} | (std::uint32_t{row[1]} << 8) |
+                     (std::uint32_t{row[2]} << 16);
+            alpha[x] = row[3];
+        }
+    }
+    return picture;
+}
+
+TBitmap DecodeJpeg(const std::string& disk) {
+    const QByteArray data = ReadWholeFile(disk);
+    if (!JpegComplete(data)) Fail("Damaged or truncated JPEG image", disk);
+    return BitmapOf(Decode(data, "jpeg", disk, "Invalid JPEG image"), TPixelFormat::pf24bit);
+}
+
+std::uint16_t LittleEndian16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+// The depth the BMP file stores, from its info header.
+TPixelFormat BmpPixelFormat(const QByteArray& data) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
+    const auto size = static_cast<std::size_t>(data.size());
+    if (size < 18) return TPixelFormat::pfDevice;
+    const std::uint32_t headerSize =
+        LittleEndian16(bytes + 14) | (LittleEndian16(bytes + 16) << 16);
+    int bits = 0;
+    std::uint32_t compression = 0;
+    if (headerSize == 12 && size >= 26) {
+        bits = LittleEndian16(bytes + 24);
+    } else if (headerSize >= 40 && size >= 34) {
+        bits = LittleEndian16(bytes + 28);
+        compression = LittleEndian16(bytes + 30) | (LittleEndian16(bytes + 32) << 16);
+    }
+    switch (bits) {
+        case 1:
+            return TPixelFormat::pf1bit;
+        case 4:
+            return TPixelFormat::pf4bit;
+        case 8:
+            return TPixelFormat::pf8bit;
+        case 16:
+            return compression == 3 ? TPixelFormat::pf16bit : TPixelFormat::pf15bit;
+        case 24:
+            return TPixelFormat::pf24bit;
+        case 32:
+            return TPixelFormat::pf32bit;
+        default:
+            return TPixelFormat::pfDevice;
+    }
+}
+
+TBitmap DecodeBmp(const std::string& disk) {
+    const QByteArray data = ReadWholeFile(disk);
+    return BitmapOf(Decode(data, "bmp", disk, "Bitmap image is not valid"), BmpPixelFormat(data));
+}
+
+std::string LowerExtension(const std::string& disk) {
+    const auto slash = disk.rfind('/');
+    const auto dot = disk.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string extension = disk.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return extension;
+}
+
+TBitmap DecodeByExtension(const std::string& disk) {
+    const std::string extension = LowerExtension(disk);
+    if (extension == "bmp") return DecodeBmp(disk);
+    if (extension == "jpg" || extension == "jpeg") return DecodeJpeg(disk);
+    if (extension == "png") {
+        TPngPicture png = DecodePng(disk);
+        png.Pixels.SetPixelFormat(png.HasAlphaChannel() ? TPixelFormat::pf32bit
+                                                        : TPixelFormat::pf24bit);
+        return std::move(png.Pixels);
+    }
+    if (extension == "gif" || extension == "ico" || extension == "tif" || extension == "tiff") {
+        const char* format = extension == "tif" ? "tiff" : extension.c_str();
+        const QByteArray data = ReadWholeFile(disk);
+        return BitmapOf(Decode(data, format, disk, "Invalid picture"), TPixelFormat::pfDevice);
+    }
+    throw Exception(u"Unknown picture file extension (." + Utf8ToUnicode(extension) + u")");
+}
+
+}  // namespace
+
+TPngHeader ParsePngHeader(const std::uint8_t* data, std::size_t size) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < 33 || std::memcmp(data, kSignature, 8) != 0 ||
+        std::memcmp(data + 12, "IHDR", 4) != 0 || BigEndian32(data + 8) != 13)
+        throw Exception(U("Not a valid PNG image"));
+    TPngHeader header;
+    const std::uint32_t width = BigEndian32(data + 16);
+    const std::uint32_t height = BigEndian32(data + 20);
+    // The format allows up to 2^31 - 1; anything larger is damage.
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
+        throw Exception(U("Not a valid PNG image"));
+    header.Width = static_cast<int>(width);
+    header.Height = static_cast<int>(height);
+    header.BitDepth = data[24];
+    header.ColourType = data[25];
+    return header;
+}
+
+TPngPicture ReadPngPicture(const AnsiString& path) { return DecodePng(DiskPathOf(path)); }
+TPngPicture ReadPngPicture(const WideString& path) { return DecodePng(DiskPathOf(path)); }
+
+TBitmap ReadJpegPicture(const AnsiString& path) { return DecodeJpeg(DiskPathOf(path)); }
+TBitmap ReadJpegPicture(const WideString& path) { return DecodeJpeg(DiskPathOf(path)); }
+
+TBitmap ReadPictureByExtension(const AnsiString& path) {
+    return DecodeByExtension(DiskPathOf(path));
+}
+TBitmap ReadPictureByExtension(const WideString& path) {
+    return DecodeByExtension(DiskPathOf(path));
+}
+
+}  // namespace platform
