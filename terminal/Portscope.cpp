@@ -1,0 +1,22 @@
+// Portscope, the serial debug terminal: creates its three windows and runs
+// the message loop until the terminal window closes.
+#include "platform/Forms.h"
+#include "terminal/Unit1.h"
+#include "terminal/Unit3.h"
+#include "terminal/Unit4.h"
+
+int main() {
+    using namespace platform;
+    try {
+        TApplication::Initialize();
+        Application->CreateForm(portscope::Form1);
+        Application->CreateForm(portscope::Form3);
+        Application->CreateForm(portscope::Form4);
+        portscope::Form1->Show();
+        Application->Run();
+    } catch (...) {
+        Application->ShowException(std::current_exception());
+        return 1;
+    }
+    return 0;
+}

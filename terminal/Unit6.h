@@ -1,0 +1,22 @@
+// The loop thread: walks the loop list and times the loop's sends.
+#pragma once
+
+#include "platform/Thread.h"
+
+namespace portscope {
+
+class TForm1;
+
+class SendThread : public platform::TThread {
+  public:
+    explicit SendThread(TForm1& form) : platform::TThread(true), form_(form) {}
+    ~SendThread() override;
+
+  protected:
+    void Execute() override;
+
+  private:
+    TForm1& form_;
+};
+
+}  // namespace portscope
