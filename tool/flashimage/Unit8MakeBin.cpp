@@ -1,0 +1,155 @@
+// "Make Bin": checks the commands, reads the module settings, lays the bins
+// into the image tables, compiles the commands, stamps the build time and
+// writes the UserInfo image, its listing and the flash image.
+#include <algorithm>
+
+#include "tool/flashimage/BuilderFiles.h"
+#include "tool/flashimage/PathRules.h"
+#include "tool/flashimage/Unit8.h"
+
+namespace pixmodo {
+
+namespace {
+
+using platform::AnsiString;
+using platform::AnsiToUnicode;
+
+constexpr int kFilePause = 50;
+
+std::span<const std::uint8_t> Bytes(const AnsiString& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+std::size_t TForm8::RecordsEnd() const {
+    const auto size = static_cast<std::size_t>(ImageSize);
+    if (PictureCount > kPicturesBelowCommands) return std::min(size, kPictureTableHighOffset);
+    return size;
+}
+
+void TForm8::Button1Click() { MakeBin(); }
+
+void TForm8::MakeBin() {
+    bool missing = false;
+    if (ListBox1->Items().Count() == 0) {
+        ShowText("There aren't any picture data!");
+        missing = true;
+    }
+    if (ListBox2->Items().Count() < 5) {
+        ShowText("There aren't any info data!");
+        missing = true;
+    }
+    if (missing) return;
+
+    ImageSize = CheckBoxNFBIN->Checked() ? kLargeImageSize : kSmallImageSize;
+    std::fill(InfoImage.begin(), InfoImage.begin() + ImageSize, std::uint8_t{0xFF});
+    // Every set table starts empty, the KeyNum sets too: a set that this
+    // build's lists do not fill must not keep a picture number of the build
+    // before.
+    Sets = SetTables{};
+    PictureCount = 0;
+
+    if (CheckCommandOrder() != 0) return;
+    if (ReadModuleInfo() != 0) {
+        ShowText("Module info error!");
+        return;
+    }
+
+    Layout.Bins = BinListLines();
+    Layout.BinFolder = BinFolder;
+    Layout.ImageSize = ImageSize;
+    Layout.LoadBootloader();
+    for (auto gather :
+         {&ImageLayout::GatherPictures, &ImageLayout::GatherNumbers, &ImageLayout::GatherColorNums,
+          &ImageLayout::GatherKeyNums, &ImageLayout::GatherGifs})
+        if ((Layout.*gather)() != 0) return;
+    PictureCount = Layout.PictureCount;
+    InfoImage[kPictureCountOffset] = static_cast<std::uint8_t>(PictureCount >> 8);
+    InfoImage[kPictureCountOffset + 1] = static_cast<std::uint8_t>(PictureCount);
+    Layout.GatherFonts();
+    Layout.GatherWavs();
+    Layout.GatherCursors();
+
+    CompileCommands();
+    WriteBuildTime(InfoImage, Clock());
+    WriteOutputs();
+}
+
+bool TForm8::WriteOutputs() {
+    const std::span<const std::uint8_t> image(InfoImage.data(),
+                                              static_cast<std::size_t>(ImageSize));
+
+    AnsiString name;
+    if (!RunSaveDialog(u"UserInfo", AnsiToUnicode(OutFolder.empty() ? CurrentFolder() : OutFolder),
+                       name))
+        return false;
+    if (name.empty()) {
+        ShowText("Error file's name");
+        return false;
+    }
+    const AnsiString infoPath = WithExtension(name, ".bin");
+    OutFolder = FolderOfPath(infoPath);
+    const AnsiString listingPath = WithExtension(name, ".txt");
+    for (const auto& [path, bytes] :
+         {std::pair{infoPath, image}, std::pair{listingPath, Bytes(Layout.ListingText)}}) {
+        switch (ReplaceFile(path, bytes)) {
+            case WriteResult::kDone:
+                break;
+            case WriteResult::kCannotCreate:
+                ShowText("open Creat file error!\n");
+                return false;
+            case WriteResult::kWriteFailed:
+                ShowText("Fail to write " + path);
+                return false;
+        }
+    }
+
+    SaveDialog1.Filter = u"*.bin";
+    if (!RunSaveDialog(u"Pixmodo_Flash", AnsiToUnicode(OutFolder), name)) return false;
+    if (name.empty()) {
+        ShowText("Error file's name");
+        return false;
+    }
+    const AnsiString flashPath = WithExtension(name, ".bin");
+    OutputFile flash;
+    platform::DeleteFile(flashPath);
+    Pause(kFilePause);
+    if (!flash.Create(flashPath)) {
+        ShowText("Can't open " + flashPath);
+        return false;
+    }
+    if (!flash.Write(image)) {
+        ShowText("Fail to write " + flashPath);
+        return false;
+    }
+
+    std::vector<std::uint8_t> bin;
+    for (std::size_t kind = 0; kind < kKindWords.size(); ++kind) {
+        for (std::size_t i = 0; i < Layout.Bins.size(); ++i) {
+            if (BinKind(Layout.Bins[i]) != static_cast<int>(kind)) continue;
+            const AnsiString binPath = BinFolder + Layout.Bins[i];
+            Pause(kFilePause);
+            if (ReadListedBin(binPath, bin) != BinReadResult::kRead) {
+                ShowText("Can't open " + binPath);
+                return false;
+            }
+            // The tables give this bin the place its counted size leaves it;
+            // a bin that changed since would move every bin after it.
+            const std::int64_t counted = i < Layout.CountedSize.size() ? Layout.CountedSize[i] : -1;
+            if (counted != static_cast<std::int64_t>(bin.size())) {
+                ShowText("The bin file changed during Make Bin: " + binPath);
+                return false;
+            }
+            if (!flash.Write(bin)) {
+                ShowText("Fail to write " + flashPath);
+                return false;
+            }
+        }
+    }
+    flash.Close();
+    ShowText("OK");
+    return true;
+}
+
+}  // namespace pixmodo
