@@ -84,8 +84,12 @@ void TForm::SetCaption(const UnicodeString& caption) {
 }
 
 void TForm::SetClientSize(int width, int height) {
-    const int menuHeight = widget_->height() - client_->height();
-    widget_->resize(width, height + std::max(0, menuHeight));
+    QLayout* layout = widget_->layout();
+    const QWidget* menuBar = layout->menuBar();
+    const int menuHeight = menuBar != nullptr ? menuBar->sizeHint().height() : 0;
+    widget_->resize(width, height + menuHeight);
+    layout->setGeometry(QRect(0, 0, width, height + menuHeight));
+    Realign();
 }
 
 void TForm::SetWindowState(TWindowState state) {

@@ -51,6 +51,11 @@ void LayoutChildren(QWidget* host, QRect area) {
                                std::max(0, area.height()));
         }
     }
+    // A hidden window gets no resize events; lay out the nested containers
+    // now, so sizes are right before the window is first shown.
+    for (QWidget* child : children) {
+        if (auto* host = dynamic_cast<AlignHost*>(child)) host->Relayout();
+    }
 }
 
 void RelayoutParentOf(QWidget* widget) {
@@ -73,7 +78,7 @@ void ScrollContent::Relayout() {
 }
 
 void ScrollContent::FitToViewport() {
-    QSize size = area_->viewport()->size();
+    QSize size = area_->maximumViewportSize();
     for (QObject* object : children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (child != nullptr && !child->isHidden() && AlignOf(child) == TAlign::alNone) {
@@ -94,6 +99,8 @@ void ScrollBoxWidget::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     content_->Relayout();
 }
+
+void ScrollBoxWidget::Relayout() { content_->Relayout(); }
 
 Word VirtualKeyOf(int qtKey) {
     switch (qtKey) {

@@ -67,10 +67,11 @@ class ScrollContent : public AlignWidget {
     QScrollArea* area_;
 };
 
-class ScrollBoxWidget : public QScrollArea {
+class ScrollBoxWidget : public QScrollArea, public AlignHost {
   public:
     explicit ScrollBoxWidget(QWidget* parent);
     ScrollContent* Content() const { return content_; }
+    void Relayout() override;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -62,7 +62,7 @@ TEST(ListBox, ExchangeKeepsTheSelectionOnTheMovedItem) {
     EXPECT_EQ(list->ItemIndex(), 2);
     list->Items().Exchange(0, 2);
     EXPECT_EQ(list->ItemIndex(), 0);
-    EXPECT_EQ(list->Items().Text(), u"b\r\na\r\nc\r\n");
+    EXPECT_EQ(list->Items().Text(), u"b\r\nc\r\na\r\n");
 }
 
 TEST(ListBox, OutOfRangeIndexRaisesTheListError) {

@@ -57,11 +57,11 @@ TEST(FileFilter, BarSeparatedPairsBecomeQtFilters) {
 }
 
 class CountingThread : public TThread {
-public:
+  public:
     std::atomic<int> handed{0};
     int onWindowThread = 0;
 
-protected:
+  protected:
     void Execute() override {
         while (!Terminated()) {
             if (handed.load() < 3) {
@@ -89,7 +89,9 @@ TEST(ThreadLayer, SynchronizeGivesUpWhenTheThreadIsAskedToEnd) {
     ScriptedUser user;
     struct Blocked : TThread {
         std::atomic<int> result{-1};
-        void Execute() override { result = Synchronize([] {}) ? 1 : 0; }
+        void Execute() override {
+            result = Synchronize([] {}) ? 1 : 0;
+        }
     } thread;
     thread.Resume();
     thread.Terminate();  // the window thread runs no messages meanwhile
