@@ -585,7 +585,7 @@ void CompileCommands(const std::vector<platform::AnsiString>& lines, const SetTa
             byCode[static_cast<std::size_t>(code - kFirstCode)].push_back(std::move(prepared));
     }
 
-    std::size_t writeOffset = kCommandRecordsOffset;
+    std::size_t writeOffset = kCommandRecordsBegin;
     for (std::size_t index = 0; index < byCode.size(); ++index) {
         const auto code = static_cast<std::uint8_t>(kFirstCode + index);
         std::size_t count = 0;

@@ -20,7 +20,7 @@ namespace pixmodo {
 
 inline constexpr std::size_t kCommandIndexOffset = 0x200;
 inline constexpr std::size_t kCommandIndexEnd = 0x400;
-inline constexpr std::size_t kCommandRecordsOffset = 0x1800;
+inline constexpr std::size_t kCommandRecordsBegin = 0x1800;
 // Index entries hold a record offset of 16 bits.
 inline constexpr std::size_t kCommandOffsetLimit = 0x10000;
 // Where the picture table goes on once it holds more than 341 pictures.
