@@ -132,8 +132,11 @@ void TForm::Show() {
     } else {
         widget_->show();
     }
-    widget_->raise();
-    widget_->activateWindow();
+    // The offscreen platform of the tests knows no window stacking.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        widget_->raise();
+        widget_->activateWindow();
+    }
 }
 
 void TForm::Hide() { widget_->hide(); }

@@ -1,0 +1,71 @@
+// Start of Pixmodo_Tool: the windows in their order, the main window's menu.
+#include <gtest/gtest.h>
+
+#include "platform/Forms.h"
+#include "platform/ScriptedUser.h"
+#include "tool/ToolForms.h"
+#include "tool/converters/Unit1.h"
+#include "tool/converters/Unit3.h"
+#include "tool/converters/Unit4.h"
+#include "tool/converters/Unit6.h"
+#include "tool/converters/Unit7.h"
+#include "tool/flashimage/Unit10.h"
+#include "tool/flashimage/Unit2.h"
+#include "tool/flashimage/Unit5.h"
+#include "tool/flashimage/Unit8.h"
+
+using namespace pixmodo;
+using platform::Application;
+
+namespace {
+
+class Startup : public ::testing::Test {
+  protected:
+    void SetUp() override { CreateToolForms(); }
+    void TearDown() override { Application->DestroyForms(); }
+    platform::ScriptedUser user;
+};
+
+TEST_F(Startup, TheFirstWindowCreatedIsTheMainWindow) {
+    ASSERT_NE(Form1, nullptr);
+    EXPECT_EQ(Application->MainForm(), Form1);
+    EXPECT_EQ(Form1->Caption(), u"Pixmodo Tool V2.04  128K  Bmp ID two bytes");
+    for (platform::TForm* form : std::initializer_list<platform::TForm*>{
+             Form2, Form3, Form4, Form5, Form6, Form7, Form8, Form10}) {
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->Visible());
+    }
+}
+
+TEST_F(Startup, EveryMenuItemShowsItsWindow) {
+    struct Item {
+        const char16_t* name;
+        platform::TForm* form;
+        const char16_t* caption;
+    };
+    const Item items[] = {
+        {u"Bootloader1", Form2, u"Bootloader"},
+        {u"ICON1", Form3, u"Cursor"},
+        {u"Font1", Form4, u"Font"},
+        {u"BinFile1", Form5, u"BinFile"},
+        {u"GIFTool1", Form6, u"GIFTool"},
+        {u"WAVTool1", Form7, u"WAVTool"},
+        {u"Pixmodo1", Form8, u"Pixmodo"},
+    };
+    const auto& menu = Form1->MainMenu1->Items();
+    ASSERT_EQ(menu.size(), 8u);
+    EXPECT_EQ(menu[0]->Name(), u"File1");
+    EXPECT_EQ(menu[0]->Caption(), u"Exit");
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+        const auto& item = menu[i + 1];
+        EXPECT_EQ(item->Name(), items[i].name);
+        EXPECT_EQ(item->Caption(), items[i].caption);
+        item->Click();
+        EXPECT_TRUE(items[i].form->Visible()) << item->Caption().size();
+        items[i].form->Close();
+        EXPECT_FALSE(items[i].form->Visible());
+    }
+    EXPECT_TRUE(user.Exceptions().empty());
+}
+
+}  // namespace
