@@ -1,0 +1,257 @@
+#include "PictureFixtures.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace pixmodo::testing {
+
+namespace {
+
+void PutBig32(Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void PutLittle(Bytes& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::uint32_t Crc32(const Bytes& data, std::size_t from) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = from; i < data.size(); ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+std::uint32_t Adler32(const Bytes& data) {
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : data) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    return b << 16 | a;
+}
+
+void PutChunk(Bytes& png, const char* type, const Bytes& data) {
+    PutBig32(png, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeAt = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    PutBig32(png, Crc32(png, typeAt));
+}
+
+// zlib stream of stored (uncompressed) blocks.
+Bytes StoredZlib(const Bytes& raw) {
+    Bytes z = {0x78, 0x01};
+    std::size_t at = 0;
+    do {
+        const std::size_t length = std::min<std::size_t>(raw.size() - at, 65535);
+        const bool last = at + length == raw.size();
+        z.push_back(last ? 1 : 0);
+        PutLittle(z, static_cast<std::uint32_t>(length), 2);
+        PutLittle(z, static_cast<std::uint32_t>(~length & 0xFFFF), 2);
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                 raw.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+    } while (at < raw.size());
+    PutBig32(z, Adler32(raw));
+    return z;
+}
+
+Bytes PngStart(int width, int height, int colourType) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    PutBig32(header, static_cast<std::uint32_t>(width));
+    PutBig32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, static_cast<std::uint8_t>(colourType), 0, 0, 0});
+    PutChunk(png, "IHDR", header);
+    return png;
+}
+
+Bytes BmpHeader(int width, int height) {
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
+    const std::uint32_t dataBytes = rowBytes * static_cast<std::uint32_t>(height);
+    Bytes bmp = {'B', 'M'};
+    PutLittle(bmp, 54 + dataBytes, 4);
+    PutLittle(bmp, 0, 4);
+    PutLittle(bmp, 54, 4);
+    PutLittle(bmp, 40, 4);
+    PutLittle(bmp, static_cast<std::uint32_t>(width), 4);
+    PutLittle(bmp, static_cast<std::uint32_t>(height), 4);
+    PutLittle(bmp, 1, 2);
+    PutLittle(bmp, 24, 2);
+    PutLittle(bmp, 0, 4);
+    PutLittle(bmp, dataBytes, 4);
+    PutLittle(bmp, 2835, 4);
+    PutLittle(bmp, 2835, 4);
+    PutLittle(bmp, 0, 4);
+    PutLittle(bmp, 0, 4);
+    return bmp;
+}
+
+// Writes Huffman-coded bits, most significant first, with the 0xFF 0x00
+// stuffing of JPEG entropy data.
+class BitWriter {
+  public:
+    explicit BitWriter(Bytes& out) : out_(out) {}
+    void Put(std::uint32_t bits, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            byte_ = static_cast<std::uint8_t>(byte_ << 1 | ((bits >> i) & 1));
+            if (++filled_ == 8) Flush();
+        }
+    }
+    void Finish() {
+        while (filled_ != 0) Put(1, 1);
+    }
+
+  private:
+    void Flush() {
+        out_.push_back(byte_);
+        if (byte_ == 0xFF) out_.push_back(0x00);
+        byte_ = 0;
+        filled_ = 0;
+    }
+    Bytes& out_;
+    std::uint8_t byte_ = 0;
+    int filled_ = 0;
+};
+
+void PutSegment(Bytes& jpeg, std::uint8_t marker, const Bytes& body) {
+    jpeg.push_back(0xFF);
+    jpeg.push_back(marker);
+    jpeg.push_back(static_cast<std::uint8_t>((body.size() + 2) >> 8));
+    jpeg.push_back(static_cast<std::uint8_t>(body.size() + 2));
+    jpeg.insert(jpeg.end(), body.begin(), body.end());
+}
+
+}  // namespace
+
+Bytes PngFile(int width, int height, const std::vector<Rgba>& pixels, bool withAlpha) {
+    Bytes png = PngStart(width, height, withAlpha ? 6 : 2);
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);  // filter: none
+        for (int x = 0; x < width; ++x) {
+            const Rgba& p = pixels.at(static_cast<std::size_t>(y) * width + x);
+            raw.insert(raw.end(), {p.r, p.g, p.b});
+            if (withAlpha) raw.push_back(p.a);
+        }
+    }
+    PutChunk(png, "IDAT", StoredZlib(raw));
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+Bytes PngClaimingSize(int width, int height) {
+    Bytes png = PngStart(width, height, 6);
+    PutChunk(png, "IDAT", StoredZlib(Bytes(17, 0)));
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+Bytes BmpFile(int width, int height, const std::vector<Rgba>& pixels) {
+    Bytes bmp = BmpHeader(width, height);
+    for (int y = height - 1; y >= 0; --y) {
+        int written = 0;
+        for (int x = 0; x < width; ++x, written += 3) {
+            const Rgba& p = pixels.at(static_cast<std::size_t>(y) * width + x);
+            bmp.insert(bmp.end(), {p.b, p.g, p.r});
+        }
+        while (written % 4 != 0) bmp.push_back(0), ++written;
+    }
+    return bmp;
+}
+
+Bytes BmpClaimingSize(int width, int height) {
+    Bytes bmp = BmpHeader(width, height);
+    bmp.insert(bmp.end(), 12, 0x55);
+    return bmp;
+}
+
+Bytes GreyJpegFile(const std::vector<std::vector<int>>& levels) {
+    const int blockRows = static_cast<int>(levels.size());
+    const int blockColumns = static_cast<int>(levels.at(0).size());
+    Bytes jpeg = {0xFF, 0xD8};
+    PutSegment(jpeg, 0xE0, {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0});
+    Bytes quant = {0x00};
+    quant.insert(quant.end(), 64, 1);
+    PutSegment(jpeg, 0xDB, quant);
+    const int width = blockColumns * 8, height = blockRows * 8;
+    PutSegment(
+        jpeg, 0xC0,
+        {8, static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
+         static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width), 1, 1, 0x11, 0});
+    // The usual luminance DC table (categories 0..11) and an AC table that
+    // holds only the end-of-block symbol, coded as a single 0 bit.
+    Bytes dc = {0x00, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+    for (std::uint8_t s = 0; s <= 11; ++s) dc.push_back(s);
+    PutSegment(jpeg, 0xC4, dc);
+    PutSegment(jpeg, 0xC4, {0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00});
+    PutSegment(jpeg, 0xDA, {1, 1, 0x00, 0, 63, 0});
+
+    // Codes of the DC table above, by category.
+    static constexpr std::array<std::pair<std::uint32_t, int>, 12> kDcCodes{{{0b00, 2},
+                                                                             {0b010, 3},
+                                                                             {0b011, 3},
+                                                                             {0b100, 3},
+                                                                             {0b101, 3},
+                                                                             {0b110, 3},
+                                                                             {0b1110, 4},
+                                                                             {0b11110, 5},
+                                                                             {0b111110, 6},
+                                                                             {0b1111110, 7},
+                                                                             {0b11111110, 8},
+                                                                             {0b111111110, 9}}};
+    BitWriter bits(jpeg);
+    int previous = 0;
+    for (const std::vector<int>& row : levels) {
+        for (int level : row) {
+            const int dcValue = 8 * (level - 128);
+            const int diff = dcValue - previous;
+            previous = dcValue;
+            int category = 0;
+            while ((std::abs(diff) >> category) != 0) ++category;
+            bits.Put(kDcCodes.at(static_cast<std::size_t>(category)).first,
+                     kDcCodes.at(static_cast<std::size_t>(category)).second);
+            const int extra = diff >= 0 ? diff : diff + (1 << category) - 1;
+            bits.Put(static_cast<std::uint32_t>(extra), category);
+            bits.Put(0, 1);  // end of block
+        }
+    }
+    bits.Finish();
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    return jpeg;
+}
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+Bytes ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pixmodo-conv-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace pixmodo::testing

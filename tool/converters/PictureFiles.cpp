@@ -1,0 +1,70 @@
+#include "tool/converters/PictureFiles.h"
+
+#include <algorithm>
+
+#include "platform/Files.h"
+#include "platform/PictureReaders.h"
+
+namespace pixmodo::picture_io {
+
+using platform::AnsiString;
+using platform::TBitmap;
+
+PixelRows RowsOf(const TBitmap& bitmap) {
+    return PixelRows{bitmap.Pixels().data(), bitmap.Width(), bitmap.Width(), bitmap.Height()};
+}
+
+TBitmap BitmapOf(const std::vector<std::uint32_t>& pixels, int width, int height) {
+    TBitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* from = pixels.data() + static_cast<std::size_t>(y) * width;
+        std::transform(from, from + width, bitmap.ScanLine(y),
+                       [](std::uint32_t c) { return c & 0x00FFFFFF; });
+    }
+    return bitmap;
+}
+
+PngPixels ReadPngPixels(const AnsiString& path) {
+    const platform::TPngPicture png = platform::ReadPngPicture(path);
+    PngPixels out;
+    out.width = png.Width();
+    out.height = png.Height();
+    out.hasAlpha = png.HasAlphaChannel();
+    const std::vector<std::uint32_t>& colours = png.Pixels.Pixels();
+    out.pixels.resize(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::uint32_t alpha = i < png.Alpha.size() ? png.Alpha[i] : 0xFF;
+        out.pixels[i] = (colours[i] & 0x00FFFFFF) | alpha << 24;
+    }
+    return out;
+}
+
+std::vector<AnsiString> FolderEntryNames(const AnsiString& folder) {
+    std::vector<AnsiString> names;
+    for (const platform::TSearchEntry& entry : platform::FindFiles(folder + "*.*")) {
+        names.push_back(entry.Name);
+    }
+    return names;
+}
+
+AnsiString CurrentFolder() { return platform::GetCurrentDir(); }
+
+FileWrite AppendToFile(const platform::WideString& path, std::span<const std::uint8_t> bytes) {
+    platform::TFileHandle file = platform::CreateFileRW(path);
+    if (!file) return FileWrite::NotOpened;
+    if (file.Seek(0, platform::TSeekOrigin::End) < 0) return FileWrite::Failed;
+    const auto count = static_cast<long long>(bytes.size());
+    if (count == 0) return FileWrite::Done;
+    return file.WriteAll(bytes.data(), count) ? FileWrite::Done : FileWrite::Failed;
+}
+
+FileWrite ReplaceFileContent(const platform::WideString& path, const std::string& bytes) {
+    platform::TFileHandle file = platform::CreateFileRW(path);
+    if (!file) return FileWrite::NotOpened;
+    const auto count = static_cast<long long>(bytes.size());
+    if ((count > 0 && !file.WriteAll(bytes.data(), count)) || !file.Truncate(count))
+        return FileWrite::Failed;
+    return FileWrite::Done;
+}
+
+}  // namespace pixmodo::picture_io

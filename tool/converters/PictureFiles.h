@@ -1,0 +1,48 @@
+// What the picture converter needs of the platform's files and picture
+// readers, in the shapes its plain logic takes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Strings.h"
+#include "tool/converters/PixelEncoders.h"
+
+namespace pixmodo::picture_io {
+
+using pixmodo::PixelRows;
+
+// The rows of a bitmap for the encoders, rotation and keying.
+PixelRows RowsOf(const platform::TBitmap& bitmap);
+// A bitmap holding width x height pixels given row after row; the top byte
+// of each word is dropped.
+platform::TBitmap BitmapOf(const std::vector<std::uint32_t>& pixels, int width, int height);
+
+// A PNG as stored: colours 0x00BBGGRR with the alpha value in bits 24-31
+// (255 where the PNG has no alpha channel).
+struct PngPixels {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;  // the header's colour type is 4 or more
+    std::vector<std::uint32_t> pixels;
+};
+// Throws platform::Exception when the file cannot be read or decoded.
+PngPixels ReadPngPixels(const platform::AnsiString& path);
+
+// Entry names of a folder (path ending in "/") in the file system's order;
+// nothing when it cannot be searched.
+std::vector<platform::AnsiString> FolderEntryNames(const platform::AnsiString& folder);
+// The process's current folder in the system code page.
+platform::AnsiString CurrentFolder();
+
+enum class FileWrite { Done, NotOpened, Failed };
+// Opens the file read-write and exclusively (created when missing) and
+// appends the bytes at its end.
+FileWrite AppendToFile(const platform::WideString& path, std::span<const std::uint8_t> bytes);
+// The same, writing from the start and cutting the file after the bytes.
+FileWrite ReplaceFileContent(const platform::WideString& path, const std::string& bytes);
+
+}  // namespace pixmodo::picture_io
