@@ -13,6 +13,7 @@
 #include "platform/Forms.h"
 #include "platform/Serial.h"
 #include "terminal/CommandText.h"
+#include "terminal/LoopSchedule.h"
 
 namespace platform {
 class TDeviceWatch;
@@ -145,6 +146,27 @@ class TForm1 : public platform::TForm {
     void BtnSLoopClick();
     // Renews the loop list and send options that the loop thread reads.
     void PublishLoopSnapshot();
+    // Helpers of the list and loop handlers (Unit1Lists.cpp, Unit1Loop.cpp).
+    platform::TListBox* SelectedListBox() const;
+    void MarkListChanged(const platform::TListBox* list);
+    // A list's entries changed: the loop thread gets the loop list anew.
+    void ListEdited(const platform::TListBox* list);
+    // "OK" of "Clear Command List": empties the selected list.
+    void ClearSelectedList();
+    void FillSelectedList(const std::vector<UnicodeString>& entries, bool selectFirst);
+    void SaveList(const platform::TListBox& list, const UnicodeString& notice);
+    std::vector<platform::TButton*> LoopLockedButtons() const;
+    void GiveBackLoopControls();
+    // Ends a running loop and gives its controls back (port gone, workers
+    // ended).
+    void EndLoop();
+    // Work the loop thread hands to the window thread.
+    void ScrollLoopList(int index);
+    void SendLoopEntry(int index, const UnicodeString& text, bool unicode);
+    // The loop list and send option as the loop thread reads them.
+    LoopSnapshotBox LoopList;
+    // Entries cut to the saved length by the save under way.
+    int ListEntriesCut = 0;
 
     // UserInfo download.
     void BtnLoadInfoClick();

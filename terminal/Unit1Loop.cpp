@@ -1,9 +1,79 @@
-// The terminal window's timed loop over the loop list.
+// The terminal window's timed loop over the loop list: start and stop, and
+// the work the loop thread hands to the window thread.
+#include "terminal/LoopSchedule.h"
 #include "terminal/Unit1.h"
 
 namespace portscope {
 
-void TForm1::BtnSLoopClick() {}
-void TForm1::PublishLoopSnapshot() {}
+using namespace platform;
+
+namespace {
+constexpr TColor kSelectedListColour = clWhite;
+}
+
+std::vector<TButton*> TForm1::LoopLockedButtons() const {
+    return {BtnOpenCom, BtnUpdateInfo, BtnSend, BtnOpenCommand, BtnSaveCommand,
+            BtnInsert,  BtnDelete,     BtnUP,   BtnDN};
+}
+
+void TForm1::BtnSLoopClick() {
+    if (Looping.load() == 0) {
+        // Read the loop time first: a text that is no number reaches the
+        // exception box and leaves the window as it was.
+        const int interval = StrToInt(Edit_Ltime->Text());
+        ListBox1->SetColor(clSilver);
+        ListBox2->SetColor(kSelectedListColour);
+        for (TButton* button : LoopLockedButtons()) button->SetEnabled(false);
+        BtnSLoop->SetCaption(u"Stop Loop");
+        LoopIndex.store(0);
+        LoopInterval.store(interval);
+        PublishLoopSnapshot();
+        Looping.store(1);
+        return;
+    }
+    Looping.store(0);
+    Application->ProcessMessages();
+    GiveBackLoopControls();
+    Application->ProcessMessages();
+}
+
+void TForm1::GiveBackLoopControls() {
+    const bool open = PortOpen.load() == 1;
+    for (TButton* button : LoopLockedButtons()) {
+        // Buttons that need the port stay off while none is open.
+        const bool needsPort = button == BtnSend || button == BtnUpdateInfo;
+        button->SetEnabled(!needsPort || open);
+    }
+    BtnSLoop->SetCaption(u"Start Loop");
+}
+
+void TForm1::EndLoop() {
+    if (Looping.load() == 0) return;
+    Looping.store(0);
+    GiveBackLoopControls();
+}
+
+void TForm1::PublishLoopSnapshot() {
+    LoopSnapshot snapshot;
+    snapshot.entries = ListBox2->Items().ToVector();
+    snapshot.unicodeSend = CheckBoxDUNI->Checked();
+    LoopList.Publish(std::move(snapshot));
+}
+
+void TForm1::ScrollLoopList(int index) {
+    if (Looping.load() != 1) return;
+    if (index < ListBox2->Items().Count()) ListBox2->SetItemIndex(index);
+}
+
+void TForm1::SendLoopEntry(int index, const UnicodeString& text, bool unicode) {
+    // Stopped while the request was on its way: no further entry goes out.
+    if (Looping.load() != 1 || PortOpen.load() != 1) return;
+    if (index < ListBox2->Items().Count()) ListBox2->SetItemIndex(index);
+    ListBox2->SetFocus();
+    if (unicode)
+        SendCommandWide(text);
+    else
+        SendCommandAnsi(UnicodeToAnsi(text));
+}
 
 }  // namespace portscope

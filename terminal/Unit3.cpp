@@ -1,5 +1,7 @@
 #include "terminal/Unit3.h"
 
+#include "terminal/Unit1.h"
+
 namespace portscope {
 
 using namespace platform;
@@ -16,9 +18,19 @@ TForm3::TForm3() : TForm("Form3") {
     SetClientSize(297, 105);
     Button1 = new TButton(this, "Button1", u"OK");
     Button1->SetBounds(40, 56, 75, 25);
+    Button1->OnClick = [this] { Button1Click(); };
     Button2 = new TButton(this, "Button2", u"Cancel");
     Button2->SetBounds(176, 56, 75, 25);
+    Button2->OnClick = [this] { Button2Click(); };
     CenterOnScreen();
 }
+
+void TForm3::Button1Click() {
+    // Emptied without setting the list's changed flag.
+    if (Form1 != nullptr) Form1->ClearSelectedList();
+    Close();
+}
+
+void TForm3::Button2Click() { Close(); }
 
 }  // namespace portscope

@@ -11,6 +11,11 @@ class TForm3 : public platform::TForm {
 
     platform::TButton* Button1;
     platform::TButton* Button2;
+
+    // "OK": empties the list the terminal's buttons act on, then closes.
+    void Button1Click();
+    // "Cancel": closes.
+    void Button2Click();
 };
 
 extern TForm3* Form3;
