@@ -21,7 +21,6 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QVBoxLayout>
 
 #include "platform/QtSupport.h"
 
@@ -599,16 +598,14 @@ void TCheckBox::Click() {
 
 TRadioGroup::TRadioGroup(TWinControl* parent, const char* name, const UnicodeString& caption,
                          const std::vector<UnicodeString>& items, int itemIndex)
-    : TWinControl(new QGroupBox(ToQString(caption), ClientOf(parent)), nullptr, name),
-      items_(items) {
+    : TWinControl(new qt::RadioGroupWidget(ClientOf(parent)), nullptr, name), items_(items) {
     client_ = widget_;
+    static_cast<QGroupBox*>(widget_)->setTitle(ToQString(caption));
     parent->Own(this);
-    auto* layout = new QVBoxLayout(widget_);
     auto* group = new QButtonGroup(widget_);
     group->setObjectName(QStringLiteral("buttons"));
     for (std::size_t i = 0; i < items_.size(); ++i) {
         auto* button = new QRadioButton(ToQString(items_[i]), widget_);
-        layout->addWidget(button);
         group->addButton(button, static_cast<int>(i));
     }
     if (itemIndex >= 0 && itemIndex < Count()) group->button(itemIndex)->setChecked(true);

@@ -102,6 +102,27 @@ void ScrollBoxWidget::resizeEvent(QResizeEvent* event) {
 
 void ScrollBoxWidget::Relayout() { content_->Relayout(); }
 
+void RadioGroupWidget::Relayout() {
+    std::vector<QWidget*> buttons;
+    for (QObject* object : children()) {
+        if (auto* button = qobject_cast<QWidget*>(object)) buttons.push_back(button);
+    }
+    if (buttons.empty()) return;
+    const QRect area = contentsRect();
+    const int count = static_cast<int>(buttons.size());
+    for (int i = 0; i < count; ++i) {
+        const int top = area.top() + area.height() * i / count;
+        const int bottom = area.top() + area.height() * (i + 1) / count;
+        buttons[static_cast<std::size_t>(i)]->setGeometry(area.left() + 8, top, area.width() - 8,
+                                                          bottom - top);
+    }
+}
+
+void RadioGroupWidget::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    Relayout();
+}
+
 Word VirtualKeyOf(int qtKey) {
     switch (qtKey) {
         case Qt::Key_Return:

@@ -80,6 +80,17 @@ class ScrollBoxWidget : public QScrollArea, public AlignHost {
     ScrollContent* content_;
 };
 
+// A radio group: its buttons share the group's client height evenly, one
+// under the other, as the platform's radio group draws them.
+class RadioGroupWidget : public QGroupBox, public AlignHost {
+  public:
+    explicit RadioGroupWidget(QWidget* parent) : QGroupBox(parent) {}
+    void Relayout() override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
 // Maps a Qt key event's key to the platform's virtual key code (0 for none).
 Word VirtualKeyOf(int qtKey);
 // And back, for keys a test presses.
