@@ -193,7 +193,7 @@ void TForm1::ClearSelectedList() {
 
 void TForm1::BtnOpenCommandClick() {
     OpenDialog1->FileName = u"*.txt";
-    OpenDialog1->Filter = u"*.txt|*.txt";
+    OpenDialog1->Filter = u"*.txt";
     if (SelectedList < 1) {
         ShowMessage(u"Please select a list box for input files! " + IntToStr(SelectedList));
         return;
@@ -297,7 +297,7 @@ void TForm1::BtnSaveCommandClick() {
 
 void TForm1::SaveListFile(const UnicodeString& text) {
     SaveDialog1->FileName = u"*.txt";
-    SaveDialog1->Filter = u"*.txt|*.txt";
+    SaveDialog1->Filter = u"*.txt";
     SaveDialog1->Execute();
     const ListSaveTarget target = ResolveListSaveName(SaveDialog1->FileName);
     if (target.verdict == SaveNameVerdict::Empty) {
