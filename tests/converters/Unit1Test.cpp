@@ -464,19 +464,57 @@ TEST_F(ConverterWindow, ASecondStartDuringARunIsRefused) {
               kPngR5G6B5.size() + kBmpR5G6B5.size() + JpegR5G6B5().size());
 }
 
-TEST_F(ConverterWindow, ClosingTheWindowAbandonsTheRun) {
+TEST_F(ConverterWindow, ExitAndCloseAbandonTheRun) {
     WriteFixturePictures();
     form->Show();
     ChoosePicture("c.bmp");
+    const std::vector<std::pair<const char*, platform::TControl*>> closers = {
+        {"menu Exit", nullptr}, {"Exit button", form->BtnExit}};
+    for (const auto& [what, button] : closers) {
+        fs::remove(PathOf("Picture-.bin"));
+        form->Show();
+        user.AnswerFile(U16(PathOf("Picture-")));
+        form->BtnMConvert->Click();
+        ASSERT_TRUE(user.RunUntil([&] { return MemoLines().size() == 1; }, 20000)) << what;
+        if (button == nullptr) {
+            form->File1->Click();
+        } else {
+            form->BtnExit->Click();
+        }
+        user.RunFor(700);
+        EXPECT_FALSE(form->Visible()) << what;
+        EXPECT_FALSE(form->Converting()) << what;
+        EXPECT_FALSE(form->Timer1->Enabled()) << what;
+        EXPECT_EQ(MemoLines().size(), 1u) << what;
+        EXPECT_FALSE(fs::exists(PathOf("Picture--Addr.txt"))) << what;
+    }
+}
+
+TEST_F(ConverterWindow, ExitWhileAPictureIsEncodedWritesNothingMore) {
+    // A tall picture: its encoder lets messages through after each of its
+    // rows, and one of them is the click on "Exit".
+    const int rows = 20000;
+    Write("tall.bmp", testing::BmpFile(2, rows, std::vector<Rgba>(2 * rows, {1, 2, 3, 0})));
+    form->Show();
+    ChoosePicture("tall.bmp");
+    bool clicked = false;
+    auto* exitSoon = new platform::TTimer(form.get(), "ExitSoon", 1, true);
+    exitSoon->OnTimer = [&] {
+        const int position = form->ProgressBar1->Position();
+        if (!clicked && position > 0 && position < 98) {
+            clicked = true;
+            form->BtnExit->Click();
+        }
+    };
     user.AnswerFile(U16(PathOf("Picture-")));
     form->BtnMConvert->Click();
-    ASSERT_TRUE(user.RunUntil([&] { return MemoLines().size() == 1; }, 20000));
-    form->File1->Click();
-    user.RunFor(700);
-    EXPECT_FALSE(form->Converting());
-    EXPECT_FALSE(form->Timer1->Enabled());
-    EXPECT_EQ(MemoLines().size(), 1u);
+    ASSERT_TRUE(user.RunUntil([&] { return !form->Converting(); }, 20000));
+    exitSoon->SetEnabled(false);
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(MemoLines().empty());
+    EXPECT_FALSE(fs::exists(PathOf("Picture-.bin")));
     EXPECT_FALSE(fs::exists(PathOf("Picture--Addr.txt")));
+    EXPECT_EQ(user.Messages(), std::vector<UnicodeString>{u"Start to convert, please wait..."});
 }
 
 TEST(ConverterWindowLayout, CaptionControlsAndMenu) {
