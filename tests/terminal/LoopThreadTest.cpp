@@ -1,0 +1,274 @@
+// The loop against a simulated module: the loop thread walks the loop list
+// and the window thread sends each entry at its request.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TerminalFixture.h"
+#include "terminal/Unit3.h"
+
+namespace portscope {
+namespace {
+
+using namespace platform;
+using testing_support::Bytes;
+using testing_support::ReferenceCrc16Xmodem;
+using Clock = std::chrono::steady_clock;
+
+// The start-index frame of command bytes, as the module sees it.
+Bytes Frame(const Bytes& command) {
+    Bytes frame = {0xAA};
+    frame.insert(frame.end(), command.begin(), command.end());
+    const std::uint16_t crc = ReferenceCrc16Xmodem(command);
+    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
+    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    frame.insert(frame.end(), {0xE4, 0x1B, 0x11, 0xEE});
+    return frame;
+}
+
+Bytes Frames(const std::vector<Bytes>& commands) {
+    Bytes all;
+    for (const Bytes& command : commands) {
+        const Bytes frame = Frame(command);
+        all.insert(all.end(), frame.begin(), frame.end());
+    }
+    return all;
+}
+
+const Bytes kA = {0xA0, 0x01}, kB = {0xA1, 0x02}, kC = {0xA2, 0x03};
+const char* const kThreeCommands = "A0 01\nA1 02\nA2 03\n";
+const std::size_t kFrameBytes = 9;  // AA, two command bytes, CRC, four closing bytes
+
+class ThreadLoop : public testing_support::TerminalFixture {
+  protected:
+    void SetUp() override {
+        TerminalFixture::SetUp();
+        dialog = std::make_unique<TForm3>();
+        Form3 = dialog.get();
+    }
+    void TearDown() override {
+        Form3 = nullptr;
+        TerminalFixture::TearDown();
+        dialog.reset();
+    }
+
+    // Fills the loop list from a list file, as the user does.
+    void LoadLoopList(const std::string& text) {
+        const std::string path = folder.File("loop.txt");
+        std::ofstream(path, std::ios::binary) << text;
+        form->ListBox2->ClickItem(form->ListBox2->ItemIndex());
+        user.AnswerFile(Utf8ToUnicode(path));
+        form->BtnOpenCommand->Click();
+    }
+    void StartLoop(const UnicodeString& loopTime) {
+        form->Edit_Ltime->SetText(loopTime);
+        form->BtnSLoop->Click();
+    }
+    bool WaitForFrames(std::size_t frames, int timeoutMs = 5000) {
+        return WaitForReceived(frames * kFrameBytes, timeoutMs);
+    }
+    // The controls the loop takes away, as the user finds them.
+    bool LoopControlsBack() const {
+        return form->BtnSLoop->Caption() == u"Start Loop" && form->BtnOpenCom->Enabled() &&
+               form->BtnOpenCommand->Enabled() && form->BtnSaveCommand->Enabled() &&
+               form->BtnInsert->Enabled() && form->BtnDelete->Enabled() && form->BtnUP->Enabled() &&
+               form->BtnDN->Enabled();
+    }
+
+    std::unique_ptr<TForm3> dialog;
+};
+
+TEST_F(ThreadLoop, SendsTheCommandsInOrderOnePerLoopTimeThenFromTheFirst) {
+    ASSERT_TRUE(OpenPort());
+    LoadLoopList(kThreeCommands);
+    StartLoop(u"150");
+    EXPECT_EQ(form->BtnSLoop->Caption(), u"Stop Loop");
+    for (TButton* button :
+         {form->BtnOpenCom, form->BtnUpdateInfo, form->BtnSend, form->BtnOpenCommand,
+          form->BtnSaveCommand, form->BtnInsert, form->BtnDelete, form->BtnUP, form->BtnDN})
+        EXPECT_FALSE(button->Enabled()) << UnicodeToUtf8(button->Name());
+    EXPECT_EQ(form->ListBox2->Color(), clWhite);
+    EXPECT_EQ(form->ListBox1->Color(), clSilver);
+
+    // Note when each frame arrives: the loop pauses its loop time after each.
+    std::vector<Clock::time_point> arrivals;
+    ASSERT_TRUE(user.RunUntil(
+        [&] {
+            while (module->Received().size() >= (arrivals.size() + 1) * kFrameBytes)
+                arrivals.push_back(Clock::now());
+            return arrivals.size() >= 5;
+        },
+        10000));
+    form->BtnSLoop->Click();
+    EXPECT_TRUE(LoopControlsBack());
+    EXPECT_TRUE(form->BtnSend->Enabled());
+
+    const Bytes received = module->Received();
+    ASSERT_GE(received.size(), 5 * kFrameBytes);
+    EXPECT_EQ(Bytes(received.begin(), received.begin() + 5 * kFrameBytes),
+              Frames({kA, kB, kC, kA, kB}));
+    for (std::size_t i = 1; i < arrivals.size(); ++i)
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], std::chrono::milliseconds(120)) << "frame " << i;
+
+    // Stopped: nothing further goes out.
+    const std::size_t atStop = module->Received().size();
+    user.RunFor(400);
+    EXPECT_EQ(module->Received().size(), atStop);
+}
+
+TEST_F(ThreadLoop, StopAndStartBeginsAtEntryZero) {
+    ASSERT_TRUE(OpenPort());
+    LoadLoopList(kThreeCommands);
+    StartLoop(u"40");
+    ASSERT_TRUE(WaitForFrames(2));
+    form->BtnSLoop->Click();
+    user.RunFor(100);
+    module->ClearReceived();
+    StartLoop(u"40");
+    ASSERT_TRUE(WaitForFrames(1));
+    form->BtnSLoop->Click();
+    const Bytes received = module->Received();
+    EXPECT_EQ(Bytes(received.begin(), received.begin() + kFrameBytes), Frame(kA));
+}
+
+TEST_F(ThreadLoop, LoopTimeZeroAndNegativeSendWithoutPause) {
+    for (const UnicodeString& loopTime : {u"0", u"-5000"}) {
+        ASSERT_TRUE(OpenPort());
+        LoadLoopList(kThreeCommands);
+        module->ClearReceived();
+        StartLoop(loopTime);
+        ASSERT_TRUE(WaitForFrames(7, 10000)) << UnicodeToUtf8(loopTime);
+        form->BtnSLoop->Click();
+        const Bytes received = module->Received();
+        EXPECT_EQ(Bytes(received.begin(), received.begin() + 7 * kFrameBytes),
+                  Frames({kA, kB, kC, kA, kB, kC, kA}));
+        form->BtnOpenCom->Click();  // closed again for the next round
+    }
+}
+
+TEST_F(ThreadLoop, CommentOnlyEntryShowsTheNoticeEachTime) {
+    ASSERT_TRUE(OpenPort());
+    LoadLoopList("/abc\n");
+    StartLoop(u"0");
+    ASSERT_TRUE(user.RunUntil([&] { return form->NoticesShown >= 3; }, 10000));
+    form->BtnSLoop->Click();
+    EXPECT_TRUE(module->Received().empty());
+}
+
+TEST_F(ThreadLoop, AnsiEntriesKeepTheirCrButSendWithoutIt) {
+    ASSERT_TRUE(OpenPort());
+    form->CheckBoxDUNI->Click();  // off: entries go the 8-bit way
+    ASSERT_FALSE(form->CheckBoxDUNI->Checked());
+    LoadLoopList("A0 01\r\nA1 02\r\n");
+    ASSERT_EQ(form->ListBox2->Items().Strings(0), u"A0 01\r");
+    StartLoop(u"0");
+    ASSERT_TRUE(WaitForFrames(3));
+    form->BtnSLoop->Click();
+    const Bytes received = module->Received();
+    EXPECT_EQ(Bytes(received.begin(), received.begin() + 3 * kFrameBytes), Frames({kA, kB, kA}));
+}
+
+TEST_F(ThreadLoop, ScrollsAheadBeforeTheTenthEntry) {
+    ASSERT_TRUE(OpenPort());
+    std::string fifteen;
+    for (int i = 0; i < 15; ++i) fifteen += "B" + std::to_string(i % 10) + " 00\n";
+    LoadLoopList(fifteen);
+    ASSERT_EQ(form->ListBox2->Items().Count(), 18);
+    StartLoop(u"0");
+    // Entry 17 is a closing blank: only the scroll ahead at entry 10 selects it.
+    EXPECT_TRUE(user.RunUntil([&] { return form->ListBox2->ItemIndex() == 17; }, 10000));
+    form->BtnSLoop->Click();
+}
+
+TEST_F(ThreadLoop, ListEditedWhileTheLoopRunsKeepsSendingWholeFrames) {
+    ASSERT_TRUE(OpenPort());
+    LoadLoopList(kThreeCommands);
+    form->ListBox1->Items().Assign({u"A1 02", u"A2 03"});
+    StartLoop(u"0");
+    const auto until = Clock::now() + std::chrono::milliseconds(1500);
+    for (int step = 0; Clock::now() < until; ++step) {
+        switch (step % 4) {
+            case 0:  // Enter on the loop list
+                form->ListBox2->ClickItem(step % 5);
+                form->Edit1->SetText(step % 8 == 0 ? u"A0 01" : u"A2 03");
+                form->Edit1->PressKey(VK_RETURN);
+                break;
+            case 1:  // "Add to Loop"
+                form->ListBox1->ClickItem(step % 2);
+                form->AddtoLoop1->Click();
+                break;
+            case 2:
+                if (step % 12 == 2) {  // "Clear Command", "OK"
+                    form->ListBox2->ClickItem(0);
+                    form->BtnClear->Click();
+                    dialog->Button1->Click();
+                }
+                break;
+            default:
+                form->CheckBoxDUNI->Click();
+                break;
+        }
+        user.RunFor(15);
+    }
+    form->BtnSLoop->Click();
+    EXPECT_TRUE(LoopControlsBack());
+
+    // Whatever the list held at each moment, only whole frames of its
+    // commands went out.
+    const Bytes received = module->Received();
+    const std::set<Bytes> known = {Frame(kA), Frame(kB), Frame(kC)};
+    ASSERT_EQ(received.size() % kFrameBytes, 0u);
+    EXPECT_GT(received.size(), 0u);
+    for (std::size_t at = 0; at < received.size(); at += kFrameBytes)
+        EXPECT_EQ(known.count(Bytes(received.begin() + at, received.begin() + at + kFrameBytes)),
+                  1u)
+            << "frame at " << at;
+}
+
+TEST_F(ThreadLoop, PortVanishingEndsTheLoopAndGivesTheControlsBack) {
+    ASSERT_TRUE(OpenPort());
+    LoadLoopList(kThreeCommands);
+    StartLoop(u"20");
+    ASSERT_TRUE(WaitForFrames(1));
+    module->Vanish();
+    ASSERT_TRUE(user.RunUntil([&] { return form->PortOpen.load() == 0; }, 5000));
+    ASSERT_TRUE(user.RunUntil([&] { return LoopControlsBack(); }, 5000));
+    EXPECT_EQ(form->Looping.load(), 0);
+    EXPECT_FALSE(form->BtnSend->Enabled());
+    EXPECT_FALSE(form->BtnSLoop->Enabled());
+    EXPECT_FALSE(form->BtnUpdateInfo->Enabled());
+}
+
+TEST_F(ThreadLoop, CloseButtonWithAnUnsavedListEndsTheLoopButKeepsTheWindowWorking) {
+    ASSERT_TRUE(OpenPort());
+    LoadLoopList(kThreeCommands);
+    StartLoop(u"20");
+    ASSERT_TRUE(WaitForFrames(1));
+    form->ListBox2->ClickItem(0);
+    form->Edit1->SetText(u"A1 02");
+    form->Edit1->PressKey(VK_RETURN);  // the loop list is now unsaved
+    form->BtnClose->Click();
+    EXPECT_EQ(user.Messages().back(), u"Repeat list had been changed,please save!");
+    ASSERT_TRUE(user.RunUntil([&] { return LoopControlsBack(); }, 5000));
+    EXPECT_EQ(form->Looping.load(), 0);
+}
+
+TEST_F(ThreadLoop, LoopTimeThatIsNoNumberLeavesTheWindowAsItWas) {
+    ASSERT_TRUE(OpenPort());
+    LoadLoopList(kThreeCommands);
+    StartLoop(u"12a");
+    ASSERT_EQ(user.Exceptions().size(), 1u);
+    EXPECT_EQ(form->Looping.load(), 0);
+    EXPECT_TRUE(LoopControlsBack());
+    EXPECT_TRUE(form->BtnSend->Enabled());
+    StartLoop(u"30");
+    EXPECT_TRUE(WaitForFrames(1));
+    form->BtnSLoop->Click();
+}
+
+}  // namespace
+}  // namespace portscope
