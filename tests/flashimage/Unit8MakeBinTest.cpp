@@ -9,6 +9,8 @@
 namespace pixmodo::testing {
 namespace {
 
+namespace fs = std::filesystem;
+
 using Texts = std::vector<std::u16string>;
 
 class MakeBinTest : public BuilderTest {
@@ -314,20 +316,70 @@ TEST_F(MakeBinTest, DialogsCancelledOrWithoutName) {
 }
 
 TEST_F(MakeBinTest, OverfullTablesStayInsideTheirRegions) {
-    // 15 sounds and 17 cursors: the extra bins get no entry but keep their
-    // place in the flash image.
+    // 17 Number bins, 15 sounds and 17 cursors: the bins past a table's end
+    // get no entry but keep their place in the flash image, so every address
+    // after them still holds.
+    std::vector<std::pair<int, int>> twelve(12, {1, 1});
+    for (int i = 0; i < 17; ++i) AddPictureBin("Number-" + std::to_string(i) + ".bin", twelve);
+    const std::string font = AddPlainBin("Font_C2_16.bin", 40);
     for (int i = 0; i < 15; ++i) AddPlainBin("Wav-" + std::to_string(i) + ".bin", 3);
     for (int i = 0; i < 17; ++i) AddPlainBin("Cursor-" + std::to_string(i) + ".bin", 256);
     WriteAll(bins_ / "project.ini", ProjectText({}));
     InputBinFiles();
     MakeBin();
-    EXPECT_EQ(user_.Messages(), (Texts{u"Wav is over than 14", u"Cursor is over than 16", u"OK"}));
+    EXPECT_EQ(user_.Messages(), (Texts{u"Number is over than 15", u"Wav is over than 14",
+                                       u"Cursor is over than 16", u"OK"}));
     ReadOutputs();
-    EXPECT_EQ(flash.size(), 0x20000u + 15 * 3 + 17 * 256);
+    EXPECT_EQ(flash.size(), 0x20000u + 17 * 24 + 40 + 15 * 3 + 17 * 256);
+    EXPECT_EQ(BigEndian(info, 0x600, 2), 16u * 12);
+    EXPECT_EQ(At(BigEndian(info, 0x1600 + 18 + 1, 4), 40), font);
     EXPECT_EQ(BigEndian(info, 0x177E, 2), 0xFFFFu);
     EXPECT_EQ(BigEndian(info, 0x1800, 4), 0xFFFFFFFFu);
-    // The last cursor entry points at the 16th cursor bin, behind all 15 sounds.
-    EXPECT_EQ(BigEndian(info, 0x1780 + 8 * 15, 4), 0x20000u + 15 * 3 + 15 * 256);
+    // Whatever order the folder gave, each of the 16 cursor entries names
+    // the bytes of a cursor bin at its address.
+    int cursorsFound = 0;
+    for (int i = 0; i < 16; ++i) {
+        const std::string bytes = At(BigEndian(info, 0x1780 + 8 * i, 4), 256);
+        for (int c = 0; c <= 16; ++c)
+            if (bytes == ReadAll(bins_ / ("Cursor-" + std::to_string(c) + ".bin"))) ++cursorsFound;
+    }
+    EXPECT_EQ(cursorsFound, 16);
+}
+
+TEST_F(MakeBinTest, CommandRecordsThatWouldReachTheSecondPictureTableStopTheBuild) {
+    AddPictureBin("Picture-.bin", std::vector<std::pair<int, int>>(342, {1, 1}));
+    std::string record = "9Ah#00:";
+    for (int i = 0; i < 199; ++i) record += "1,";
+    record += "1";
+    WriteAll(bins_ / "project.ini", ProjectText(std::vector<std::string>(120, record)));
+    InputBinFiles();
+    user_.ClearRecords();
+    form_->Button1->Click();
+    EXPECT_EQ(user_.Exceptions().size(), 1u);
+    EXPECT_TRUE(user_.Dialogs().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(out_));
+    // Picture 341 at 0x7000 is still its own entry.
+    const auto& image = form_->InfoImage;
+    EXPECT_EQ(image[0x7000], 0);
+    EXPECT_EQ(image[0x7001], 1);
+    EXPECT_EQ((image[0x7004] << 24) | (image[0x7005] << 16) | (image[0x7006] << 8) | image[0x7007],
+              0x20000 + 341 * 2);
+}
+
+TEST_F(MakeBinTest, PortscopeStartsTheTerminalByItsName) {
+    const fs::path tools = root_ / "tools";
+    fs::create_directories(tools);
+    WriteAll(tools / "Portscope_V1.6",
+             "#!/bin/sh\ntouch \"" + (root_ / "started").string() + "\"\n");
+    fs::permissions(tools / "Portscope_V1.6", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
+    form_->BtnPortscope->Click();
+    EXPECT_TRUE(user_.RunUntil([&] { return fs::exists(root_ / "started"); }, 5000));
+    setenv("PATH", path.c_str(), 1);
+    // Without the program nothing is started and nothing is reported.
+    form_->BtnPortscope->Click();
+    EXPECT_TRUE(user_.Messages().empty());
 }
 
 TEST_F(MakeBinTest, KeyNumSetsOfAnEarlierBuildAreNotCarriedOver) {
