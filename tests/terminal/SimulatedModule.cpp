@@ -227,8 +227,11 @@ void SimulatedModule::Take(const std::uint8_t* bytes, std::size_t count) {
         std::optional<Bytes> answer =
             index >= pageReplyFrom_ ? pageReply_ : std::optional<Bytes>(Bytes{'O', 'K', 0, 0});
         if (!crcOk) answer = Bytes{'C', 'R', 'C', '!'};
+        if (vanishAfter_ >= 0 && static_cast<int>(pages_.size()) >= vanishAfter_) {
+            CloseLocked();  // gone instead of answering
+            return;
+        }
         if (answer) WriteAll(*answer);
-        if (vanishAfter_ >= 0 && static_cast<int>(pages_.size()) >= vanishAfter_) CloseLocked();
     }
 }
 

@@ -53,7 +53,8 @@ class SimulatedModule {
     void SetHandshakeReply(std::optional<Bytes> reply);
     // The answer to pages from fromPage on (earlier pages keep "OK" 00 00).
     void SetPageReply(std::optional<Bytes> reply, int fromPage = 0);
-    // After this many pages the device disappears (link removed, closed).
+    // On receiving page number `pages` (counted from 1) the device
+    // disappears instead of answering it (link removed, closed).
     void VanishAfterPages(int pages);
 
     // Writes bytes to the terminal.

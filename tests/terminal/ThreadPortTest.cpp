@@ -1,0 +1,128 @@
+// Opening, closing and losing the port while the workers run.
+#include "TerminalFixture.h"
+#include "platform/Serial.h"
+#include "terminal/Unit5.h"
+
+namespace portscope {
+namespace {
+
+using testing_support::SimulatedModule;
+using testing_support::TerminalFixture;
+using Messages = std::vector<platform::UnicodeString>;
+
+class ThreadPort : public TerminalFixture {};
+
+TEST_F(ThreadPort, OpensTheLinkedDeviceRaw8N1AtTheChosenRate) {
+    form->CBBate->SelectItem(4);
+    ASSERT_TRUE(OpenPort());
+    EXPECT_EQ(form->PortName, "COM7");
+    EXPECT_EQ(form->BtnOpenCom->Caption(), u"Close Comm");
+    for (platform::TButton* on :
+         {form->BtnUpdateInfo, form->BtnSend, form->BtnSLoop, form->BtnSendAllOnce})
+        EXPECT_TRUE(on->Enabled());
+    platform::TDcb dcb;
+    ASSERT_TRUE(form->PortHandle->GetCommState(dcb));
+    EXPECT_EQ(dcb.BaudRate, 14400u);
+    EXPECT_EQ(dcb.ByteSize, 8);
+    EXPECT_EQ(dcb.Parity, platform::NOPARITY);
+    EXPECT_EQ(dcb.StopBits, platform::ONESTOPBIT);
+    // Exclusive: nobody else gets the device while it is open.
+    EXPECT_EQ(platform::TSerialPort::OpenDevice(module->DevicePath()), nullptr);
+}
+
+TEST_F(ThreadPort, ATypedRateGives115200AndLeadingZerosAreSkipped) {
+    form->CBBate->TypeText(u"12345");
+    ASSERT_TRUE(OpenPort(u"COM07"));
+    EXPECT_EQ(form->PortName, "COM7");
+    platform::TDcb dcb;
+    ASSERT_TRUE(form->PortHandle->GetCommState(dcb));
+    EXPECT_EQ(dcb.BaudRate, 115200u);
+}
+
+TEST_F(ThreadPort, PortsFromTenOnUseTheLongName) {
+    SimulatedModule twelve(folder.Path(), 12);
+    ASSERT_TRUE(OpenPort(u"COM12"));
+    EXPECT_EQ(form->PortName, "\\\\.\\COM12");
+}
+
+TEST_F(ThreadPort, ADeviceHeldByAnotherDoesNotOpen) {
+    auto other = platform::TSerialPort::OpenDevice(module->DevicePath());
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(OpenPort());
+    EXPECT_EQ(user.Messages(), Messages{u"Can not open the port !"});
+}
+
+TEST_F(ThreadPort, WorkersStartOnceWhateverClosesAndOpensFollow) {
+    ASSERT_TRUE(OpenPort());
+    RecvThread* receiver = form->Receiver.get();
+    ASSERT_NE(receiver, nullptr);
+    form->BtnOpenCom->Click();
+    EXPECT_EQ(form->PortOpen.load(), 0);
+    EXPECT_FALSE(form->PortHandle);
+    EXPECT_EQ(form->BtnOpenCom->Caption(), u"Open Comm");
+    EXPECT_FALSE(form->BtnSend->Enabled());
+    ASSERT_TRUE(OpenPort());
+    EXPECT_EQ(form->Receiver.get(), receiver);
+    EXPECT_FALSE(receiver->Finished());
+}
+
+TEST_F(ThreadPort, AVanishedPortIsClosedAndAListedOneSurvives) {
+    ASSERT_TRUE(OpenPort());
+    // Another device coming and going is a device change that keeps COM7.
+    {
+        SimulatedModule other(folder.Path(), 8);
+        user.RunFor(100);
+    }
+    user.RunFor(100);
+    EXPECT_EQ(form->PortOpen.load(), 1);
+    module->Vanish();
+    ASSERT_TRUE(user.RunUntil([&] { return form->PortOpen.load() == 0; }, 3000));
+    EXPECT_FALSE(form->PortHandle);
+    EXPECT_EQ(form->BtnOpenCom->Caption(), u"Open Comm");
+    EXPECT_FALSE(form->BtnSend->Enabled());
+    EXPECT_FALSE(form->BtnUpdateInfo->Enabled());
+    EXPECT_TRUE(user.Messages().empty());
+}
+
+TEST_F(ThreadPort, ADeviceThatDisappearsUnderTheReadsHangsNothing) {
+    ASSERT_TRUE(OpenPort());
+    module->Send({0x01, 0x02, 0x03});
+    module->Vanish();
+    // The send goes to a dead line; the receive thread sees a hang-up.
+    form->Edit1->SetText(u"80 01");
+    form->BtnSend->Click();
+    user.RunFor(100);
+    form.reset();  // stops the workers: must not hang
+    SUCCEED();
+}
+
+TEST_F(ThreadPort, CloseWithUnsavedListsWarnsThenEndsOnTheSecondPress) {
+    ASSERT_TRUE(OpenPort());
+    form->Show();
+    form->MainListChanged = 1;
+    form->LoopListChanged = 1;
+    form->BtnClose->Click();
+    EXPECT_EQ(user.Messages(), Messages{u"Command list Repeat list had been changed,please save!"});
+    EXPECT_EQ(form->StopThreads.load(), 1);
+    EXPECT_TRUE(form->Receiver->Finished());
+    EXPECT_EQ(form->PortOpen.load(), 0);
+    EXPECT_TRUE(form->Visible());
+    // The window stays workable: the port opens again with fresh workers.
+    ASSERT_TRUE(OpenPort());
+    EXPECT_FALSE(form->Receiver->Finished());
+    module->Send({0x4F, 0x4B, 0x02, 0x00});
+    EXPECT_TRUE(user.RunUntil([&] { return form->Memo2->Lines().Count() == 1; }, 3000));
+    form->BtnClose->Click();
+    EXPECT_EQ(user.Messages().size(), 1u);
+    EXPECT_FALSE(form->Visible());
+}
+
+TEST_F(ThreadPort, CloseWithOnlyTheMainListChanged) {
+    form->MainListChanged = 1;
+    form->BtnClose->Click();
+    EXPECT_EQ(user.Messages(), Messages{u"Command list had been changed,please save!"});
+    EXPECT_EQ(form->MainListChanged, 0);
+}
+
+}  // namespace
+}  // namespace portscope
