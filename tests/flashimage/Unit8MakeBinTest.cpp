@@ -150,6 +150,19 @@ TEST_F(MakeBinTest, TwoPictureBinsFollowTheListOrder) {
     EXPECT_EQ(BigEndian(info, 0x602 + 12 + 4, 4), 0x20006u);
 }
 
+TEST_F(MakeBinTest, WithoutThe128KBoxTheImageIs0x3000Bytes) {
+    bins["Picture-.bin"] = AddPictureBin("Picture-.bin", {{2, 1}, {1, 1}});
+    WriteAll(bins_ / "project.ini", ProjectText({"80h#00:1,2,3"}));
+    InputBinFiles();
+    form_->CheckBoxNFBIN->SetChecked(false);
+    MakeBin();
+    EXPECT_EQ(user_.Messages(), Texts{u"OK"});
+    ReadOutputs();
+    EXPECT_EQ(info.size(), 0x3000u);
+    EXPECT_EQ(flash, info + bins["Picture-.bin"]);
+    EXPECT_EQ(BigEndian(info, 0x602 + 12 + 4, 4), 0x3004u);
+}
+
 TEST_F(MakeBinTest, PreconditionsAndStops) {
     form_->ListBox2->Items().Assign({u"a", u"b", u"c"});
     form_->Button1->Click();

@@ -112,8 +112,7 @@ TEST_F(Unit8Test, CommandListButtonsAndEditKeys) {
     EXPECT_EQ(Lines(form_->ListBox2), (Texts{u"l0", u"l1", u"80h#00:1,2", u"l2"}));
     EXPECT_EQ(form_->ListBox2->ItemIndex(), 2);
 
-    platform::Word tab = platform::VK_TAB;
-    form_->Edit1KeyDown(tab, {});
+    form_->Edit1->PressKey(platform::VK_TAB);
     EXPECT_EQ(user_.Messages(), Texts{u"VK_TAB"});
     EXPECT_EQ(Lines(form_->ListBox2).size(), 4u);
 

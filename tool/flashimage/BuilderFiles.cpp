@@ -74,6 +74,11 @@ bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
 void OutputFile::Close() { file_.Close(); }
 
 BinReadResult ReadListedBin(const platform::AnsiString& path, std::vector<std::uint8_t>& bytes) {
+    // A "?" in a listed name stands for a character the code page cannot
+    // hold; such a name is no file name of the system, and a missing bin is
+    // created only under its own name.
+    if (path.find('?') != platform::AnsiString::npos && !platform::FileExists(path))
+        return BinReadResult::kCannotOpen;
     platform::TFileHandle file = platform::CreateFileRW(path);
     if (!file) return BinReadResult::kCannotOpen;
     const long long size = file.Size();
