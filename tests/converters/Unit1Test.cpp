@@ -185,6 +185,9 @@ TEST_F(ConverterWindow, AllConvertWritesEveryPictureAndItsList) {
     EXPECT_EQ(user.Messages(),
               (std::vector<UnicodeString>{u"Start to convert, please wait...", u"Convert ok"}));
     ASSERT_EQ(user.Dialogs().size(), 2u);
+    EXPECT_EQ(user.Dialogs()[0].Kind, platform::TFileDialogKind::OpenPicture);
+    EXPECT_EQ(user.Dialogs()[0].Filter.substr(0, 20), u"All (*.gif;*.jpg;*.j");
+    EXPECT_EQ(user.Dialogs()[1].Kind, platform::TFileDialogKind::Save);
     EXPECT_EQ(user.Dialogs()[1].FileName, u"Picture-");
     EXPECT_EQ(user.Dialogs()[1].Filter, u"*.bin");
     EXPECT_EQ(form->ProgressBar1->Position(), 100);
@@ -333,6 +336,37 @@ TEST_F(ConverterWindow, APictureThatFailsMidRunStopsTheRunWithoutList) {
     EXPECT_EQ(testing::ReadFile(PathOf("Picture-.bin")).size(),
               kPngR5G6B5.size() + kBmpR5G6B5.size() + JpegR5G6B5().size());
     EXPECT_FALSE(form->Timer1->Enabled());
+}
+
+TEST_F(ConverterWindow, AFirstPictureThatFailsStartsNoRun) {
+    WriteFixturePictures();
+    Write("bad.jpg", Bytes(100, 0x33));
+    ChoosePicture("c.bmp");
+    form->ListBox1->SetItemIndex(form->ListBox1->Items().IndexOf(U16(PathOf("bad.jpg"))));
+    while (form->ListBox1->ItemIndex() > 0) form->BtnBmpUP->Click();
+    form->Memo1->Lines().Assign({u"old"});
+    user.ClearRecords();
+    user.AnswerFile(U16(PathOf("Picture-")));
+    form->BtnMConvert->Click();
+    user.RunFor(700);
+    EXPECT_EQ(user.Exceptions().size(), 1u);
+    EXPECT_FALSE(form->Converting());
+    EXPECT_TRUE(MemoLines().empty());
+    EXPECT_FALSE(fs::exists(PathOf("Picture-.bin")));
+}
+
+TEST_F(ConverterWindow, PathsTravelInTheSystemCodePage) {
+    // The list holds the path as the code page gives it; the address list
+    // is written in the code page too (GBK: U+56FE is CD BC).
+    const std::string name = "\xE5\x9B\xBE.bmp";  // UTF-8 on disk
+    Write(name, testing::BmpFile(3, 2, kBmpPixels));
+    user.AnswerFile(platform::Utf8ToUnicode(PathOf(name)));
+    form->BtnInputPicture->Click();
+    ASSERT_EQ(ListedPictures(), std::vector<UnicodeString>{platform::Utf8ToUnicode(PathOf(name))});
+    Convert(form->BtnSConvert, "out");
+    EXPECT_EQ(testing::ReadFile(PathOf("out.bin")), kBmpR5G6B5);
+    EXPECT_EQ(Text(testing::ReadFile(PathOf("out-Addr.txt"))),
+              "{3, 2, 0x00000000, 0x0000000C},//" + folder.Text() + "\xCD\xBC.bmp\r\n");
 }
 
 TEST_F(ConverterWindow, BadPicturesFailToOpenWithoutHarm) {
