@@ -120,6 +120,104 @@ TEST(CommandEncoderTest, EncodesTheWorkedExamples) {
     for (const Case& c : cases) EXPECT_EQ(Encode(c.code, c.line, sets), c.expected) << c.line;
 }
 
+// The bytes of arguments 1, 2, 3, ... stored in the given widths ("12" means
+// one byte for argument 1, two for argument 2), after an optional length byte.
+Bytes Fields(const std::string& widths, bool lengthByte) {
+    Bytes bytes;
+    if (lengthByte) bytes.push_back(0);
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        bytes.insert(bytes.end(), static_cast<std::size_t>(widths[i] - '1'), 0x00);
+        bytes.push_back(static_cast<std::uint8_t>(i + 1));
+    }
+    if (lengthByte) bytes[0] = static_cast<std::uint8_t>(bytes.size());
+    return bytes;
+}
+
+TEST(CommandEncoderTest, StoresEachPlaceInTheWidthOfItsCode) {
+    // Widths of places 0, 1, 2, ... in bytes, for arguments 1 to n.
+    const struct {
+        std::uint8_t code;
+        const char* widths;
+        bool lengthByte;
+    } cases[] = {
+        {0x80, "2122212221", true},
+        {0x81, "122122", true},
+        {0x82, "22212", false},
+        {0x83, "12222", false},
+        {0x88, "1122221", false},
+        {0x90, "222211", false},
+        {0x94, "1111222111331", false},
+        {0x96, "11112221", false},
+        {0x98, "2211", false},
+        {0x9A, "1111", true},
+        {0x9B, "212211", true},
+        {0xA0, "212211", true},
+        {0x9C, "111", false},
+        {0xA2, "222211", true},
+        {0xB0, "22113111231", false},
+        {0xB1, "221123311", false},
+        {0xB2, "22111233112331123311", false},
+        {0xB4, "11222", true},
+        {0xC0, "1222331", false},
+        {0xC3, "1222331", false},
+        {0xC7, "22211", false},
+        {0xD0, "22211", false},
+        {0xD7, "22211", false},
+        {0xD8, "221121", false},
+        {0xDA, "2211222", true},
+        {0xDC, "2222312", false},
+        {0xDF, "11311", false},
+        {0xE0, "222231", false},
+        {0xE1, "222333", false},
+        {0xE3, "2223311", false},
+        {0xE4, "2222322", false},
+        {0xE5, "2222322", false},
+        {0xE7, "2222322", false},
+        {0xE8, "2222322", false},
+        {0xE6, "2222331", false},
+        {0xE9, "2222331", false},
+        {0xEA, "22222233", false},
+        {0xEB, "22222233", false},
+        {0xEF, "22222233", false},
+        {0xEC, "222222331", false},
+        {0xF0, "22222222322", false},
+        {0xF2, "2222222222322", false},
+        {0xF4, "2222233122", false},
+        {0xF5, "22222233122", false},
+        {0xF6, "2222113331", false},
+        {0xFB, "222211", false},
+        {0xFC, "12222331", false},
+    };
+    for (const auto& c : cases) {
+        std::string line = CodeText(c.code) + "#00:";
+        for (std::size_t i = 1; i <= std::string(c.widths).size(); ++i)
+            line += std::to_string(i) + ",";
+        EXPECT_EQ(Encode(c.code, line), Fields(c.widths, c.lengthByte)) << line;
+    }
+}
+
+TEST(CommandEncoderTest, KnowsWhichCodesHaveAnEncoderAndTheirMinimum) {
+    // The codes that compile to nothing.
+    const std::pair<int, int> without[] = {
+        {0x84, 0x87}, {0x89, 0x89}, {0x8B, 0x8F}, {0x92, 0x93}, {0x95, 0x95},
+        {0x97, 0x97}, {0x99, 0x99}, {0x9D, 0x9F}, {0xA1, 0xA1}, {0xA3, 0xA3},
+        {0xA5, 0xAF}, {0xB3, 0xB3}, {0xB5, 0xB7}, {0xB9, 0xBF}, {0xC8, 0xCF},
+        {0xDB, 0xDB}, {0xDD, 0xDE}, {0xF7, 0xFA}, {0xFD, 0xFF},
+    };
+    for (int code = 0x80; code <= 0xFF; ++code) {
+        const bool listed = std::any_of(std::begin(without), std::end(without), [&](auto range) {
+            return code >= range.first && code <= range.second;
+        });
+        EXPECT_EQ(HasCommandEncoder(static_cast<std::uint8_t>(code)), !listed) << std::hex << code;
+    }
+    const std::pair<std::uint8_t, std::size_t> minimums[] = {
+        {0x80, 5}, {0x8A, 5}, {0x81, 4}, {0x9B, 9}, {0xA0, 9}, {0xA2, 9},
+        {0xA4, 9}, {0x82, 1}, {0x9A, 1}, {0xB8, 1}, {0xFC, 1},
+    };
+    for (const auto& [code, minimum] : minimums)
+        EXPECT_EQ(MinimumRecordLength(code), minimum) << std::hex << int{code};
+}
+
 TEST(CommandEncoderTest, A4hNeedsItsKeywordAndAValidKeySet) {
     const SetTables sets = ExampleSets();
     std::vector<std::string> trace;
