@@ -53,6 +53,14 @@ class Converter {
     UConverter* handle_ = nullptr;
 };
 
+// ICU counts in int32_t; longer texts (never met in practice) are refused
+// rather than letting a length wrap.
+constexpr size_t kMaxConvertedLength = 0x7FFFFFFF / 4;
+
+void CheckLength(size_t length) {
+    if (length > kMaxConvertedLength) throw Exception(U("Text too long to convert"));
+}
+
 UConverter* ThreadConverter() {
     thread_local Converter converter;
     if (converter.Get() == nullptr) throw Exception(U("code page converter unavailable"));
@@ -66,6 +74,7 @@ UConverter* ThreadConverter() {
 bool Decode(const AnsiString& text, bool substitute, UnicodeString& out) {
     out.clear();
     if (text.empty()) return true;
+    CheckLength(text.size());
     UConverter* cnv = ThreadConverter();
     UErrorCode status = U_ZERO_ERROR;
     if (substitute) {
@@ -100,6 +109,7 @@ bool Decode(const AnsiString& text, bool substitute, UnicodeString& out) {
 bool Encode(const UnicodeString& text, AnsiString& out) {
     out.clear();
     if (text.empty()) return true;
+    CheckLength(text.size());
     UConverter* cnv = ThreadConverter();
     UErrorCode status = U_ZERO_ERROR;
     bool lossless = true;
@@ -163,6 +173,7 @@ bool TryUnicodeToAnsi(const UnicodeString& text, AnsiString& out) { return Encod
 
 UnicodeString Utf8ToUnicode(const std::string& text) {
     if (text.empty()) return {};
+    CheckLength(text.size());
     std::u16string buffer(text.size() + 1, u'\0');
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
@@ -177,6 +188,7 @@ UnicodeString Utf8ToUnicode(const std::string& text) {
 
 std::string UnicodeToUtf8(const UnicodeString& text) {
     if (text.empty()) return {};
+    CheckLength(text.size());
     std::string buffer(text.size() * 3 + 1, '\0');
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
