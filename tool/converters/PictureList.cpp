@@ -47,18 +47,24 @@ bool IsDotEntry(const AnsiString& name) { return name == "." || name == ".."; }
 
 }  // namespace
 
+std::vector<AnsiString> ScanPictureSubFolder(const AnsiString& entryPath,
+                                             const FolderEntries& entries) {
+    std::vector<AnsiString> pictures;
+    for (const AnsiString& name : entries(entryPath + "/")) {
+        if (!IsDotEntry(name) && IsPictureName(name)) pictures.push_back(entryPath + "/" + name);
+    }
+    return pictures;
+}
+
 std::vector<AnsiString> ListPictures(const AnsiString& folder, const FolderEntries& entries) {
     std::vector<AnsiString> pictures;
     for (const AnsiString& name : entries(folder)) {
         if (IsDotEntry(name)) continue;
         if (IsPictureName(name)) {
             pictures.push_back(folder + name);
-            continue;
-        }
-        const AnsiString subFolder = folder + name;
-        for (const AnsiString& inner : entries(subFolder + "/")) {
-            if (!IsDotEntry(inner) && IsPictureName(inner))
-                pictures.push_back(subFolder + "/" + inner);
+        } else {
+            const std::vector<AnsiString> inner = ScanPictureSubFolder(folder + name, entries);
+            pictures.insert(pictures.end(), inner.begin(), inner.end());
         }
     }
     return pictures;

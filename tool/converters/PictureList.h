@@ -29,10 +29,15 @@ platform::AnsiString FolderOfPicturePath(const platform::AnsiString& path);
 using FolderEntries =
     std::function<std::vector<platform::AnsiString>(const platform::AnsiString& folder)>;
 
+// The pictures directly inside the entry entryPath (no trailing "/"), as
+// full paths; nothing when the entry is no folder. There is no deeper level.
+std::vector<platform::AnsiString> ScanPictureSubFolder(const platform::AnsiString& entryPath,
+                                                       const FolderEntries& entries);
+
 // The pictures of folder (ending in "/") and of the entries directly inside
 // it, as full paths: a folder's own pictures and the pictures of each
-// sub-folder stand in the order of the search; there is no deeper level.
-// Every entry that is not named like a picture is searched as a sub-folder.
+// sub-folder stand in the order of the search. Every entry that is not named
+// like a picture is searched as a sub-folder.
 std::vector<platform::AnsiString> ListPictures(const platform::AnsiString& folder,
                                                const FolderEntries& entries);
 

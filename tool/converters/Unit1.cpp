@@ -194,21 +194,8 @@ void TForm1::BtnInputPictureClick() {
 void TForm1::FillPictureList(const AnsiString& chosenPath) {
     FolderPath = FolderOfPicturePath(chosenPath);
     ListBox1->Items().Clear();
-    for (const AnsiString& name : FolderEntryNames(FolderPath)) {
-        if (name == "." || name == "..") continue;
-        if (IsPictureName(name)) {
-            ListBox1->Items().Add(AnsiToUnicode(FolderPath + name));
-        } else {
-            ScanPictureSubFolder(FolderPath + name);
-        }
-    }
-}
-
-void TForm1::ScanPictureSubFolder(const AnsiString& entryPath) {
-    for (const AnsiString& name : FolderEntryNames(entryPath + "/")) {
-        if (name != "." && name != ".." && IsPictureName(name)) {
-            ListBox1->Items().Add(AnsiToUnicode(entryPath + "/" + name));
-        }
+    for (const AnsiString& path : ListPictures(FolderPath, FolderEntryNames)) {
+        ListBox1->Items().Add(AnsiToUnicode(path));
     }
 }
 

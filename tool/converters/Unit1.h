@@ -93,7 +93,6 @@ class TForm1 : public platform::TForm {
 
     // Picture list and preview.
     void FillPictureList(const platform::AnsiString& chosenPath);
-    void ScanPictureSubFolder(const platform::AnsiString& entryPath);
     void LoadPreview(const platform::AnsiString& path);
     platform::TBitmap LoadPngKeyed(const platform::AnsiString& path);
     platform::TBitmap LoadJpeg(const platform::AnsiString& path);
