@@ -305,9 +305,11 @@ void TForm1::Timer1Timer() {
         WorkBitmap = Image1->Picture();
         PicWidth = WorkBitmap.Width();
         PicHeight = WorkBitmap.Height();
+        // The settings of this picture are read once: a change while it is
+        // encoded takes effect from the next picture on.
         const PixelFormat format = ChosenFormat();
-        const std::int64_t size =
-            PixelDataSize(format, PicWidth, PicHeight, CheckBoxNBin->Checked());
+        const EncodeOptions options = ChosenOptions();
+        const std::int64_t size = PixelDataSize(format, PicWidth, PicHeight, options.nandFlash);
         // Sizes and addresses are 32-bit values of the address list.
         if (size > std::numeric_limits<std::int32_t>::max() ||
             std::int64_t{NextAddress} + size > std::numeric_limits<std::int32_t>::max()) {
@@ -316,9 +318,9 @@ void TForm1::Timer1Timer() {
         DataSize = static_cast<std::int32_t>(size);
         std::vector<std::uint8_t> data(static_cast<std::size_t>(DataSize));
         if (format == PixelFormat::Argb4444) {
-            EncodeArgb4444(data);
+            EncodeArgb4444(options, data);
         } else {
-            EncodeWorkBitmap(format, data);
+            EncodeWorkBitmap(format, options, data);
         }
         // The encoder let other events through: "Exit", a closed window or a
         // stop leave nothing more to write.
@@ -399,15 +401,17 @@ void TForm1::ShowRowProgress(int rowsDone, int rows) {
     Application->ProcessMessages();
 }
 
-void TForm1::EncodeWorkBitmap(PixelFormat format, std::span<std::uint8_t> out) {
+void TForm1::EncodeWorkBitmap(PixelFormat format, const EncodeOptions& options,
+                              std::span<std::uint8_t> out) {
     ProgressBar1->SetPosition(0);
     const int rows = PicHeight;
-    EncodePixels(format, RowsOf(WorkBitmap), ChosenOptions(), out,
+    EncodePixels(format, RowsOf(WorkBitmap), options, out,
                  [this, rows](int done) { ShowRowProgress(done, rows); });
 }
 
-void TForm1::EncodeArgb4444(std::span<std::uint8_t> out) {
+void TForm1::EncodeArgb4444(const EncodeOptions& options, std::span<std::uint8_t> out) {
     ProgressBar1->SetPosition(0);
+    const Rotation rotation = previewRotation_;
     const PngPixels png = ReadPngPixels(PicPath);
     if (!png.hasAlpha) {
         // The bytes stay reserved for the picture: it is written as the PNG
@@ -416,15 +420,14 @@ void TForm1::EncodeArgb4444(std::span<std::uint8_t> out) {
     }
     // The stored PNG turned as the preview was, so that its data has the
     // preview's size.
-    const RotatedPixels turned = RotatePixels(
-        PixelRows{png.pixels.data(), png.width, png.width, png.height}, previewRotation_);
+    const RotatedPixels turned =
+        RotatePixels(PixelRows{png.pixels.data(), png.width, png.width, png.height}, rotation);
     if (turned.width != PicWidth || turned.height != PicHeight) {
         throw Exception(u"The png does not match its preview.");
     }
     const int rows = turned.height;
     pixmodo::EncodeArgb4444(PixelRows{turned.pixels.data(), turned.width, turned.width, rows},
-                            ChosenOptions(), out,
-                            [this, rows](int done) { ShowRowProgress(done, rows); });
+                            options, out, [this, rows](int done) { ShowRowProgress(done, rows); });
 }
 
 // ------------------------------------------------------------------ output

@@ -108,8 +108,9 @@ class TForm1 : public platform::TForm {
     int WriteAddrText();
     PixelFormat ChosenFormat() const;
     EncodeOptions ChosenOptions() const;
-    void EncodeWorkBitmap(PixelFormat format, std::span<std::uint8_t> out);
-    void EncodeArgb4444(std::span<std::uint8_t> out);
+    void EncodeWorkBitmap(PixelFormat format, const EncodeOptions& options,
+                          std::span<std::uint8_t> out);
+    void EncodeArgb4444(const EncodeOptions& options, std::span<std::uint8_t> out);
     void ShowRowProgress(int rowsDone, int rows);
     platform::UnicodeString SelectedItemText() const;
     void SelectAndPreview(int index);
