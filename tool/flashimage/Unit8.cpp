@@ -1,5 +1,7 @@
 #include "tool/flashimage/Unit8.h"
 
+#include <algorithm>
+
 #include "platform/Clock.h"
 #include "platform/Process.h"
 #include "tool/flashimage/BuilderFiles.h"
