@@ -4,17 +4,44 @@
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 #include "platform/UserSeam.h"
 
 namespace platform {
 
+namespace {
+
+// Work handed to the window thread waits here. The queue's own mutex orders
+// the hand-over (also for the thread sanitizer, which cannot see inside Qt);
+// Qt's event queue only wakes the window thread to drain it.
+std::mutex handedMutex;
+std::deque<std::function<void()>> handedWork;
+
+void DrainHandedWork() {
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::lock_guard lock(handedMutex);
+            if (handedWork.empty()) return;
+            work = std::move(handedWork.front());
+            handedWork.pop_front();
+        }
+        Dispatch(work);
+    }
+}
+
+}  // namespace
+
 void RunOnWindowThread(std::function<void()> work) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) return;
-    QMetaObject::invokeMethod(
-        app, [work = std::move(work)] { Dispatch(work); }, Qt::QueuedConnection);
+    {
+        std::lock_guard lock(handedMutex);
+        handedWork.push_back(std::move(work));
+    }
+    QMetaObject::invokeMethod(app, &DrainHandedWork, Qt::QueuedConnection);
 }
 
 bool IsWindowThread() {

@@ -13,11 +13,11 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-if [ -d terminal ] && grep -q PIXMODO_TSAN CMakeLists.txt; then
-  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DPIXMODO_TSAN=ON -DPIXMODO_BENCH=OFF
-  cmake --build build-tsan -j "$jobs" --target terminal_tests
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^Thread'
-fi
+# The tests of worker threads are the suites whose names begin with "Thread".
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DPIXMODO_TSAN=ON -DPIXMODO_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target terminal_tests platform_tests
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R '^Thread'
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
