@@ -30,15 +30,6 @@ void TBitmap::SetSize(int width, int height) {
 
 void TBitmap::Fill(std::uint32_t colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
 
-std::uint32_t TBitmap::Pixel(int x, int y) const {
-    if (!Inside(x, y)) return kOutside;
-    return pixels_[static_cast<std::size_t>(y) * width_ + x];
-}
-
-void TBitmap::SetPixel(int x, int y, std::uint32_t colour) {
-    if (Inside(x, y)) pixels_[static_cast<std::size_t>(y) * width_ + x] = colour;
-}
-
 std::uint32_t* TBitmap::ScanLine(int y) {
     if (y < 0 || y >= height_) throw Exception(U("Scan line index out of range"));
     return pixels_.data() + static_cast<std::size_t>(y) * width_;

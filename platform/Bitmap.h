@@ -3,6 +3,7 @@
 // the bytes R, G, B, X, so a window can show the rows without converting.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,10 +40,15 @@ class TBitmap {
     // Every pixel set to one colour.
     void Fill(std::uint32_t colour);
 
-    // 0xFFFFFFFF outside the bitmap.
-    std::uint32_t Pixel(int x, int y) const;
+    // 0xFFFFFFFF outside the bitmap. Inline: the pixel-by-pixel loops of
+    // the converters call these for every pixel.
+    std::uint32_t Pixel(int x, int y) const {
+        return Inside(x, y) ? pixels_[static_cast<std::size_t>(y) * width_ + x] : kOutside;
+    }
     // Ignored outside the bitmap.
-    void SetPixel(int x, int y, std::uint32_t colour);
+    void SetPixel(int x, int y, std::uint32_t colour) {
+        if (Inside(x, y)) pixels_[static_cast<std::size_t>(y) * width_ + x] = colour;
+    }
 
     // The row y (Width() pixels); a row outside the bitmap throws
     // platform::Exception.
