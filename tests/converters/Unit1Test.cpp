@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -478,6 +480,41 @@ TEST_F(ConverterWindow, ALockedBinStopsTheRunAndALockedListOnlyReportsIt) {
     EXPECT_EQ(testing::ReadFile(PathOf("Picture-.bin")).size(),
               kPngR5G6B5.size() + kBmpR5G6B5.size() + JpegR5G6B5().size());
     EXPECT_EQ(Text(testing::ReadFile(PathOf("Picture--Addr.txt"))), "old");
+}
+
+// Lets files of this process grow to a few bytes only, as a full disk does:
+// a write beyond the limit fails (EFBIG, its signal ignored).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previousHandler_);
+    }
+
+  private:
+    rlimit saved_{};
+    sighandler_t previousHandler_;
+};
+
+TEST_F(ConverterWindow, AFailedWriteEndsAndStopsTheRun) {
+    WriteFixturePictures();
+    ChoosePicture("c.bmp");
+    {
+        FileSizeLimit nearlyFull(3);
+        Convert(form->BtnMConvert, "Picture-");
+    }
+    EXPECT_EQ(user.Messages(), (std::vector<UnicodeString>{u"Start to convert, please wait...",
+                                                           u"Fail to write the file."}));
+    EXPECT_EQ(MemoLines(), std::vector<UnicodeString>{u"Fail to convert " + ListedPictures()[0]});
+    EXPECT_EQ(testing::ReadFile(PathOf("Picture-.bin")).size(), 3u);
+    EXPECT_FALSE(fs::exists(PathOf("Picture--Addr.txt")));
 }
 
 TEST_F(ConverterWindow, ASecondStartDuringARunIsRefused) {
