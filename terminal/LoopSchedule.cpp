@@ -81,4 +81,75 @@ void SleepUnless(int ms, const std::function<bool()>& stop) {
     }
 }
 
+bool LoopMailbox::Call(LoopRequest request, const std::function<bool()>& giveUp) {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t id = ++lastId_;
+    waiting_.push_back({id, true, std::move(request)});
+    const auto isOurs = [id](const Entry& entry) { return entry.id == id; };
+    for (;;) {
+        if (const auto done = settled_.find(id); done != settled_.end()) {
+            const bool carriedOut = done->second == Outcome::CarriedOut;
+            settled_.erase(done);
+            return carriedOut;
+        }
+        // Only a request still waiting can be taken back.
+        if (std::any_of(waiting_.begin(), waiting_.end(), isOurs)) {
+            lock.unlock();
+            const bool stop = giveUp();
+            lock.lock();
+            const auto still = std::find_if(waiting_.begin(), waiting_.end(), isOurs);
+            if (stop && still != waiting_.end()) {
+                waiting_.erase(still);
+                return false;
+            }
+        }
+        changed_.wait_for(lock, std::chrono::milliseconds(1));
+    }
+}
+
+void LoopMailbox::PostOnce(LoopRequest request) {
+    std::lock_guard lock(mutex_);
+    for (const Entry& entry : waiting_)
+        if (entry.request.kind == request.kind) return;
+    waiting_.push_back({++lastId_, false, std::move(request)});
+}
+
+void LoopMailbox::Settle(const Entry& entry, Outcome outcome) {
+    if (entry.awaited) settled_[entry.id] = outcome;
+    changed_.notify_all();
+}
+
+void LoopMailbox::Serve(const std::function<void(const LoopRequest&)>& run) {
+    std::unique_lock lock(mutex_);
+    if (serving_) return;
+    serving_ = true;
+    while (!waiting_.empty()) {
+        Entry entry = std::move(waiting_.front());
+        waiting_.pop_front();
+        lock.unlock();
+        try {
+            run(entry.request);
+        } catch (...) {
+            lock.lock();
+            Settle(entry, Outcome::CarriedOut);
+            serving_ = false;
+            throw;
+        }
+        lock.lock();
+        Settle(entry, Outcome::CarriedOut);
+    }
+    serving_ = false;
+}
+
+void LoopMailbox::DiscardPending() {
+    std::lock_guard lock(mutex_);
+    for (const Entry& entry : waiting_) Settle(entry, Outcome::Dropped);
+    waiting_.clear();
+}
+
+bool LoopMailbox::Pending() const {
+    std::lock_guard lock(mutex_);
+    return !waiting_.empty();
+}
+
 }  // namespace portscope

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,6 +57,58 @@ class LoopSnapshotBox {
   private:
     mutable std::mutex mutex_;
     std::shared_ptr<const LoopSnapshot> current_;
+};
+
+// What the loop thread asks the window thread to do.
+struct LoopRequest {
+    enum class Kind {
+        Scroll,   // select index and redraw
+        Send,     // select index, focus the list, send text
+        EndLoop,  // end a loop that can no longer run
+    };
+    Kind kind = Kind::Send;
+    int index = 0;
+    std::u16string text;
+    bool unicode = true;
+    // EndLoop: also when a port is open (the workers were told to end).
+    bool evenWithPortOpen = false;
+};
+
+// Requests of the loop thread, carried out on the window thread, which polls
+// with Serve. Everything crosses under one mutex, so the hand-over needs no
+// help from the window system's event queue.
+class LoopMailbox {
+  public:
+    // Loop thread: hands the request over and waits until it was carried out
+    // (true). Gives up (false) when giveUp() turns true before the window
+    // thread took it; one already being carried out is waited for.
+    bool Call(LoopRequest request, const std::function<bool()>& giveUp);
+    // Loop thread: hands the request over without waiting, unless one of the
+    // same kind is still waiting.
+    void PostOnce(LoopRequest request);
+    // Window thread: carries out the waiting requests in order. A call made
+    // while run is under way (from the messages it processes) does nothing.
+    void Serve(const std::function<void(const LoopRequest&)>& run);
+    // Window thread: drops the waiting requests; their callers give up.
+    void DiscardPending();
+    bool Pending() const;
+
+  private:
+    enum class Outcome { CarriedOut, Dropped };
+    struct Entry {
+        std::uint64_t id;
+        bool awaited;
+        LoopRequest request;
+    };
+    void Settle(const Entry& entry, Outcome outcome);
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Entry> waiting_;
+    // How the awaited requests ended, until their callers took note.
+    std::map<std::uint64_t, Outcome> settled_;
+    std::uint64_t lastId_ = 0;
+    bool serving_ = false;
 };
 
 // The shared state one loop round works on, and what it asks of the window

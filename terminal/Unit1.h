@@ -165,6 +165,11 @@ class TForm1 : public platform::TForm {
     void SendLoopEntry(int index, const UnicodeString& text, bool unicode);
     // The loop list and send option as the loop thread reads them.
     LoopSnapshotBox LoopList;
+    // What the loop thread asks of the window thread, served by LoopTimer
+    // while the loop runs.
+    LoopMailbox LoopRequests;
+    platform::TTimer* LoopTimer = nullptr;
+    void ServeLoopRequests();
     // Entries cut to the saved length by the save under way.
     int ListEntriesCut = 0;
 

@@ -40,6 +40,9 @@ void TForm1::WireListAndLoopControls() {
     BtnClear->OnClick = [this] { BtnClearClick(); };
     AddtoLoop1->OnClick = [this] { AddtoLoop1Click(); };
     BtnSLoop->OnClick = [this] { BtnSLoopClick(); };
+    // Serves the loop thread's requests on the window thread while the loop runs.
+    LoopTimer = new TTimer(this, "LoopTimer", 1, false);
+    LoopTimer->OnTimer = [this] { ServeLoopRequests(); };
     // The loop thread reads the send option from the snapshot: renew it with
     // every change of the box, after whatever else the box does.
     auto previous = CheckBoxDUNI->OnClick;

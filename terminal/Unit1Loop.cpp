@@ -1,5 +1,5 @@
 // The terminal window's timed loop over the loop list: start and stop, and
-// the work the loop thread hands to the window thread.
+// the work the loop thread asks the window thread to do.
 #include "terminal/LoopSchedule.h"
 #include "terminal/Unit1.h"
 
@@ -25,15 +25,18 @@ void TForm1::BtnSLoopClick() {
         ListBox2->SetColor(kSelectedListColour);
         for (TButton* button : LoopLockedButtons()) button->SetEnabled(false);
         BtnSLoop->SetCaption(u"Stop Loop");
+        // Requests left from an earlier run are not carried out.
+        LoopRequests.DiscardPending();
         LoopIndex.store(0);
         LoopInterval.store(interval);
         PublishLoopSnapshot();
+        LoopTimer->SetEnabled(true);
         Looping.store(1);
         return;
     }
     Looping.store(0);
     Application->ProcessMessages();
-    GiveBackLoopControls();
+    EndLoop();
     Application->ProcessMessages();
 }
 
@@ -48,9 +51,27 @@ void TForm1::GiveBackLoopControls() {
 }
 
 void TForm1::EndLoop() {
-    if (Looping.load() == 0) return;
     Looping.store(0);
+    LoopTimer->SetEnabled(false);
+    LoopRequests.DiscardPending();
     GiveBackLoopControls();
+}
+
+void TForm1::ServeLoopRequests() {
+    LoopRequests.Serve([this](const LoopRequest& request) {
+        switch (request.kind) {
+            case LoopRequest::Kind::Scroll:
+                ScrollLoopList(request.index);
+                break;
+            case LoopRequest::Kind::Send:
+                SendLoopEntry(request.index, request.text, request.unicode);
+                break;
+            case LoopRequest::Kind::EndLoop:
+                if (Looping.load() == 1 && (request.evenWithPortOpen || PortOpen.load() != 1))
+                    EndLoop();
+                break;
+        }
+    });
 }
 
 void TForm1::PublishLoopSnapshot() {

@@ -17,6 +17,9 @@ void SendThread::Execute() {
     const auto stopRequested = [this, &form] {
         return form.StopThreads.load(std::memory_order_acquire) == 1 || Terminated();
     };
+    // A request not yet taken by the window thread is taken back when the
+    // loop stops or the thread is to end.
+    const auto giveUp = [&] { return stopRequested() || !looping(); };
 
     LoopRoundContext context;
     context.looping = looping;
@@ -25,13 +28,21 @@ void SendThread::Execute() {
     context.loopInterval = [&form] { return form.LoopInterval.load(); };
     context.loopIndex = &form.LoopIndex;
     context.snapshot = &form.LoopList;
-    context.scroll = [this, &form](int index) {
-        Synchronize([&form, index] { form.ScrollLoopList(index); });
+    context.scroll = [&](int index) {
+        LoopRequest request;
+        request.kind = LoopRequest::Kind::Scroll;
+        request.index = index;
+        form.LoopRequests.Call(std::move(request), giveUp);
     };
-    context.send = [this, &form](int index, const std::u16string& text, bool unicode) {
-        Synchronize([&form, index, &text, unicode] { form.SendLoopEntry(index, text, unicode); });
+    context.send = [&](int index, const std::u16string& text, bool unicode) {
+        LoopRequest request;
+        request.kind = LoopRequest::Kind::Send;
+        request.index = index;
+        request.text = text;
+        request.unicode = unicode;
+        form.LoopRequests.Call(std::move(request), giveUp);
     };
-    context.pause = [&](int ms) { SleepUnless(ms, [&] { return stopRequested() || !looping(); }); };
+    context.pause = [&](int ms) { SleepUnless(ms, giveUp); };
 
     while (RunLoopRound(context)) {
         // The port closed under the running loop (it vanished from the port
@@ -44,15 +55,10 @@ void SendThread::Execute() {
 }
 
 void SendThread::EndLoopOnWindowThread(bool evenWithPortOpen) {
-    if (endQueued_->exchange(true)) return;
-    std::shared_ptr<bool> alive = form_.AliveToken();
-    std::shared_ptr<std::atomic<bool>> queued = endQueued_;
-    TForm1* form = &form_;
-    Queue([alive, queued, form, evenWithPortOpen] {
-        queued->store(false);
-        if (!*alive) return;  // the window is gone
-        if (evenWithPortOpen || form->PortOpen.load() != 1) form->EndLoop();
-    });
+    LoopRequest request;
+    request.kind = LoopRequest::Kind::EndLoop;
+    request.evenWithPortOpen = evenWithPortOpen;
+    form_.LoopRequests.PostOnce(std::move(request));
 }
 
 }  // namespace portscope

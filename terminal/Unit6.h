@@ -1,9 +1,6 @@
 // The loop thread: walks the loop list and times the loop's sends.
 #pragma once
 
-#include <atomic>
-#include <memory>
-
 #include "platform/Thread.h"
 
 namespace portscope {
@@ -19,12 +16,10 @@ class SendThread : public platform::TThread {
     void Execute() override;
 
   private:
-    // Asks the window thread once to end the loop and give its controls back.
+    // Asks the window thread to end the loop and give its controls back.
     void EndLoopOnWindowThread(bool evenWithPortOpen);
 
     TForm1& form_;
-    // Shared with the queued work, which may run after this thread is gone.
-    std::shared_ptr<std::atomic<bool>> endQueued_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace portscope
