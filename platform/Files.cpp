@@ -77,10 +77,14 @@ void SplitPattern(const std::string& pattern, std::string& folder, std::string& 
 }
 
 // "*" and "*.*" match every name, as in the platform's search (a name
-// without a dot included); other patterns match case-insensitively.
+// without a dot included); other patterns match case-insensitively, a
+// trailing ".*" also matching nothing, as there.
 bool NameMatches(const std::string& names, const char* name) {
     if (names.empty() || names == "*" || names == "*.*") return true;
-    return ::fnmatch(names.c_str(), name, FNM_CASEFOLD) == 0;
+    if (::fnmatch(names.c_str(), name, FNM_CASEFOLD) == 0) return true;
+    if (names.size() > 2 && names.compare(names.size() - 2, 2, ".*") == 0)
+        return ::fnmatch(names.substr(0, names.size() - 2).c_str(), name, FNM_CASEFOLD) == 0;
+    return false;
 }
 
 std::vector<TSearchEntry> FindDiskFiles(const std::string& pattern) {

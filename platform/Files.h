@@ -72,8 +72,9 @@ struct TSearchEntry {
 
 // The entries of the folder a pattern such as "folder/*.*" or "folder/*"
 // names, in the order the file system returns them (never sorted), "." and
-// ".." included. Only the folder part of the pattern is used. A folder that
-// cannot be read gives no entries.
+// ".." included. "*" and "*.*" take every entry; other name patterns ("*"
+// and "?" wildcards) match case-insensitively. A folder that cannot be read
+// gives no entries.
 std::vector<TSearchEntry> FindFiles(const AnsiString& pattern);
 std::vector<TSearchEntry> FindFiles(const WideString& pattern);
 

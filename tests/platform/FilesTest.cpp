@@ -197,6 +197,28 @@ TEST(FindFiles, KeepsTheFileSystemsOrder) {
     EXPECT_EQ(listed, onDisk);
 }
 
+TEST(FindFiles, OtherPatternsMatchNamesAsThePlatformDoes) {
+    TempFolder folder;
+    for (const char* name : {"a.png", "A.PNG.bak", "b.gif", "apng"})
+        coretest::WriteBytes(folder / name, {});
+    struct Case {
+        const char* pattern;
+        std::set<std::string> names;
+    };
+    const Case cases[] = {
+        {"*.gif", {"b.gif"}},
+        {"a.png*.*", {"a.png", "A.PNG.bak"}},  // ".*" at the end may match nothing
+        {"?png", {"apng"}},
+        {"*.bmp", {}},
+    };
+    for (const Case& c : cases) {
+        std::set<std::string> found;
+        for (const TSearchEntry& e : FindFiles(AnsiString(folder / c.pattern)))
+            found.insert(e.Name);
+        EXPECT_EQ(found, c.names) << c.pattern;
+    }
+}
+
 TEST(FindFiles, AnUnreadableFolderGivesNothing) {
     TempFolder folder;
     coretest::WriteBytes(folder / "file", {});
