@@ -47,7 +47,7 @@ TDeviceWatch::TDeviceWatch(std::function<void()> onChange)
     : TDeviceWatch(std::move(onChange), [] {
           const std::string links = ComLinkFolder();
           MakeFolders(links);
-          return std::vector<std::string>{"/dev", "/dev/pts", links};
+          return std::vector<std::string>{"/dev", links};
       }()) {}
 
 TDeviceWatch::TDeviceWatch(std::function<void()> onChange, const std::vector<std::string>& folders)

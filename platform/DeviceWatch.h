@@ -1,5 +1,5 @@
 // Device changes (serial devices and COMn links appearing or going) delivered
-// to the window thread as a callback: inotify on /dev, /dev/pts and the COM
+// to the window thread as a callback: inotify on /dev and the COM
 // link folder, read through the window thread's event loop.
 #pragma once
 
@@ -12,7 +12,7 @@ namespace platform {
 
 class TDeviceWatch {
   public:
-    // Watches the folders (default: /dev, /dev/pts and ComLinkFolder(), which
+    // Watches the folders (default: /dev and ComLinkFolder(), which
     // is created when missing). onChange runs on the window thread once for
     // every burst of changes.
     explicit TDeviceWatch(std::function<void()> onChange);

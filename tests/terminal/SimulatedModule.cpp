@@ -178,6 +178,26 @@ void SimulatedModule::Run() {
     }
 }
 
+void SimulatedModule::AnswerHandshake(const std::uint8_t* request, bool startIndex) {
+    ++handshakes_;
+    word_.assign(request + 1, request + 8);
+    inPages_ = false;
+    page_.clear();
+    pending_.clear();
+    const Bytes okReply = {'O', 'K', static_cast<std::uint8_t>(pageLength_ >> 8),
+                           static_cast<std::uint8_t>(pageLength_ & 0xFF)};
+    const std::optional<Bytes> answer =
+        handshakeReplySet_ ? handshakeReply_ : std::optional<Bytes>(okReply);
+    if (!answer) return;
+    WriteAll(*answer);
+    if (answer->size() >= 4 && (*answer)[0] == 'O' && (*answer)[1] == 'K') {
+        effectivePage_ = std::min(((*answer)[2] << 8) | (*answer)[3], 4096);
+        inPages_ = effectivePage_ > 0;
+        // The start-index trailer of the request is skipped.
+        skipTrailer_ = startIndex ? 4 : 0;
+    }
+}
+
 void SimulatedModule::Take(const std::uint8_t* bytes, std::size_t count) {
     static const Bytes kTrailer{0xE4, 0x1B, 0x11, 0xEE};
     for (std::size_t i = 0; i < count && master_ >= 0; ++i) {
@@ -187,24 +207,9 @@ void SimulatedModule::Take(const std::uint8_t* bytes, std::size_t count) {
             pending_.push_back(b);
             if (pending_.size() > 16) pending_.erase(pending_.begin());
             if (pending_.size() < 10 || !IsHandshakeAt(pending_, pending_.size() - 10)) continue;
-            // A handshake request.
-            ++handshakes_;
-            word_.assign(pending_.end() - 9, pending_.end() - 2);
             const bool startIndex = pending_.size() >= 11 && pending_[pending_.size() - 11] == 0xAA;
-            pending_.clear();
-            Bytes reply = {'O', 'K', static_cast<std::uint8_t>(pageLength_ >> 8),
-                           static_cast<std::uint8_t>(pageLength_ & 0xFF)};
-            std::optional<Bytes> answer =
-                handshakeReplySet_ ? handshakeReply_ : std::optional<Bytes>(reply);
-            if (!answer) continue;
-            WriteAll(*answer);
-            if (answer->size() >= 4 && (*answer)[0] == 'O' && (*answer)[1] == 'K') {
-                const int asked = ((*answer)[2] << 8) | (*answer)[3];
-                effectivePage_ = std::min(asked, 4096);
-                inPages_ = effectivePage_ > 0;
-                // The start-index trailer of the request is skipped.
-                skipTrailer_ = startIndex ? 4 : 0;
-            }
+            const Bytes request(pending_.end() - 10, pending_.end());
+            AnswerHandshake(request.data(), startIndex);
             continue;
         }
         if (skipTrailer_ > 0) {
@@ -215,6 +220,15 @@ void SimulatedModule::Take(const std::uint8_t* bytes, std::size_t count) {
             skipTrailer_ = 0;
         }
         page_.push_back(b);
+        // A new download: a handshake request where a page would begin.
+        const std::size_t n = page_.size();
+        if ((n == 10 && IsHandshakeAt(page_, 0)) ||
+            (n == 11 && page_[0] == 0xAA && IsHandshakeAt(page_, 1)) ||
+            (n == 12 && page_[0] == 0x0A && page_[1] == 0x00 && IsHandshakeAt(page_, 2))) {
+            const Bytes request(page_.end() - 10, page_.end());
+            AnswerHandshake(request.data(), n == 11);
+            continue;
+        }
         if (page_.size() < static_cast<std::size_t>(effectivePage_) + 2) continue;
         Bytes data(page_.begin(), page_.begin() + effectivePage_);
         const std::uint16_t crc = ReferenceCrc16Xmodem(data);

@@ -8,7 +8,8 @@
 //   any framing) is answered with HandshakeReply(), by default "OK" and the
 //   page length (high byte first); then the module takes pages of
 //   min(page length, 4096) bytes plus their CRC, checks the CRC and answers
-//   each page with PageReply(), by default "OK" 00 00;
+//   each page with the page reply, by default "OK" 00 00 ("CRC!" for a page
+//   whose CRC is wrong), until a new handshake request starts a new download;
 // - every other byte is kept as a received command byte.
 //
 // Answers can be changed to a wrong one, a too short one or none at all
@@ -79,6 +80,7 @@ class SimulatedModule {
   private:
     void Run();
     void Take(const std::uint8_t* bytes, std::size_t count);
+    void AnswerHandshake(const std::uint8_t* request, bool startIndex);
     void WriteAll(const Bytes& bytes);
     void CloseLocked();
 
