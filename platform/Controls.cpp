@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -798,6 +799,32 @@ void TProgressBar::SetPosition(int position) {
 
 int TProgressBar::Min() const { return static_cast<QProgressBar*>(widget_)->minimum(); }
 int TProgressBar::Max() const { return static_cast<QProgressBar*>(widget_)->maximum(); }
+
+// -------------------------------------------------------------- TScrollBar
+
+TScrollBar::TScrollBar(TWinControl* parent, const char* name, TScrollBarKind kind, int min, int max,
+                       int position)
+    : TControl(new QScrollBar(kind == TScrollBarKind::sbHorizontal ? Qt::Horizontal : Qt::Vertical,
+                              ClientOf(parent)),
+               name) {
+    parent->Own(this);
+    auto* bar = static_cast<QScrollBar*>(widget_);
+    bar->setRange(min, max);
+    bar->setValue(position);
+    QObject::connect(bar, &QScrollBar::valueChanged, bar, [this] {
+        if (OnChange) Dispatch(OnChange);
+    });
+}
+
+int TScrollBar::Position() const { return static_cast<QScrollBar*>(widget_)->value(); }
+void TScrollBar::SetPosition(int position) {
+    static_cast<QScrollBar*>(widget_)->setValue(position);
+}
+int TScrollBar::Min() const { return static_cast<QScrollBar*>(widget_)->minimum(); }
+int TScrollBar::Max() const { return static_cast<QScrollBar*>(widget_)->maximum(); }
+void TScrollBar::SetRange(int min, int max) {
+    static_cast<QScrollBar*>(widget_)->setRange(min, max);
+}
 
 // ---------------------------------------------------------- centring rule
 

@@ -386,6 +386,22 @@ class TProgressBar : public TControl {
     int Max() const;
 };
 
+enum class TScrollBarKind { sbHorizontal, sbVertical };
+
+// A scroll bar; OnChange follows every change of Position, as on the
+// platform (by the user or in code).
+class TScrollBar : public TControl {
+  public:
+    TScrollBar(TWinControl* parent, const char* name, TScrollBarKind kind, int min = 0,
+               int max = 100, int position = 0);
+    int Position() const;
+    void SetPosition(int position);
+    int Min() const;
+    int Max() const;
+    void SetRange(int min, int max);
+    std::function<void()> OnChange;
+};
+
 class TMenuItem {
   public:
     UnicodeString Name() const { return name_; }
