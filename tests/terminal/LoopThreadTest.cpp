@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TerminalFixture.h"
@@ -268,6 +269,85 @@ TEST_F(ThreadLoop, LoopTimeThatIsNoNumberLeavesTheWindowAsItWas) {
     StartLoop(u"30");
     EXPECT_TRUE(WaitForFrames(1));
     form->BtnSLoop->Click();
+}
+
+// The mailbox between the loop thread and the window thread, with a plain
+// thread standing in for the window thread.
+TEST(ThreadLoopMailbox, CallWaitsUntilTheRequestWasCarriedOut) {
+    LoopMailbox mailbox;
+    std::atomic<bool> started{false}, ran{false};
+    std::u16string seen;
+    std::thread window([&] {
+        while (!ran.load()) {
+            mailbox.Serve([&](const LoopRequest& request) {
+                started.store(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                seen = request.text;
+                ran.store(true);
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    LoopRequest request;
+    request.text = u"80 01";
+    // Giving up once the window has taken the request changes nothing: it is
+    // waited for.
+    const bool carriedOut = mailbox.Call(request, [&] { return started.load(); });
+    EXPECT_TRUE(ran.load());
+    window.join();
+    EXPECT_TRUE(carriedOut);
+    EXPECT_EQ(seen, u"80 01");
+}
+
+TEST(ThreadLoopMailbox, WaitingRequestsAreTakenBackOrDropped) {
+    LoopMailbox mailbox;
+    EXPECT_FALSE(mailbox.Call(LoopRequest{}, [] { return true; }));
+    EXPECT_FALSE(mailbox.Pending());
+
+    std::atomic<bool> result{true};
+    std::thread caller([&] { result = mailbox.Call(LoopRequest{}, [] { return false; }); });
+    while (!mailbox.Pending()) std::this_thread::yield();
+    mailbox.DiscardPending();
+    caller.join();
+    EXPECT_FALSE(result.load());
+
+    int served = 0;
+    mailbox.Serve([&](const LoopRequest&) { ++served; });
+    EXPECT_EQ(served, 0);
+}
+
+TEST(ThreadLoopMailbox, PostOnceKeepsOneWaitingRequestOfAKind) {
+    LoopMailbox mailbox;
+    LoopRequest end;
+    end.kind = LoopRequest::Kind::EndLoop;
+    mailbox.PostOnce(end);
+    mailbox.PostOnce(end);
+    std::vector<LoopRequest::Kind> served;
+    mailbox.Serve([&](const LoopRequest& request) {
+        served.push_back(request.kind);
+        mailbox.Serve([&](const LoopRequest&) { served.push_back(LoopRequest::Kind::Send); });
+    });
+    EXPECT_EQ(served, std::vector<LoopRequest::Kind>{LoopRequest::Kind::EndLoop});
+    mailbox.PostOnce(end);
+    EXPECT_TRUE(mailbox.Pending());
+}
+
+TEST(ThreadLoopMailbox, SnapshotsAreReadWholeWhilePublished) {
+    LoopSnapshotBox box;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load()) {
+            const auto snapshot = box.Read();
+            // Every published list has as many entries as its first says.
+            if (!snapshot->entries.empty())
+                ASSERT_EQ(snapshot->entries.size(), snapshot->entries[0].size());
+        }
+    });
+    for (int n = 1; n < 300; ++n)
+        box.Publish({std::vector<std::u16string>(n % 40 + 1, std::u16string(n % 40 + 1, u'8')),
+                     n % 2 == 0});
+    done.store(true);
+    reader.join();
 }
 
 }  // namespace
