@@ -371,6 +371,21 @@ TEST_F(ConverterWindow, PathsTravelInTheSystemCodePage) {
               "{3, 2, 0x00000000, 0x0000000C},//" + folder.Text() + "\xCD\xBC.bmp\r\n");
 }
 
+// A valid JPEG whose frame header claims 30000 x 30000 pixels.
+Bytes HugeJpeg() {
+    Bytes jpeg = testing::GreyJpegFile({{50}});
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            for (std::size_t at : {i + 5, i + 7}) {
+                jpeg[at] = 30000 >> 8;
+                jpeg[at + 1] = 30000 & 0xFF;
+            }
+            break;
+        }
+    }
+    return jpeg;
+}
+
 TEST_F(ConverterWindow, BadPicturesFailToOpenWithoutHarm) {
     Write("good.bmp", testing::BmpFile(3, 2, kBmpPixels));
     Bytes png = testing::PngFile(2, 2, kPngPixels, true);
@@ -389,6 +404,9 @@ TEST_F(ConverterWindow, BadPicturesFailToOpenWithoutHarm) {
         {"truncated.bmp", truncatedBmp},
         {"huge.png", testing::PngClaimingSize(30000, 30000)},
         {"huge.bmp", testing::BmpClaimingSize(30000, 30000)},
+        {"huge.jpg", HugeJpeg()},
+        // A JPEG in a folder whose name holds ".png" is taken for a PNG.
+        {"a.png.old/b.jpg", jpeg},
         {"empty.png", {}},
     };
     for (const auto& [name, bytes] : files) Write(name, bytes);
