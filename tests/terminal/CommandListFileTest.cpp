@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -321,6 +323,20 @@ TEST_F(ListFileOnDiskTest, ReportsMissingUnreadableAndLockedFiles) {
     EXPECT_EQ(ReadListFileBytes(locked, read), ListReadResult::Failed);
     ::close(holder);
     EXPECT_EQ(ReadAll(locked), (Bytes{0xFF, 0xFE, 'A', 0}));  // left as it was
+}
+
+TEST_F(ListFileOnDiskTest, AWriteThatStopsIsReported) {
+    // A file size limit makes the write stop part way, as a full disk does.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ListWriteResult result = WriteListFileBytes(Path("big.txt"), Bytes(100, 0x41));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_EQ(result, ListWriteResult::WriteFailed);
 }
 
 }  // namespace
