@@ -72,24 +72,24 @@ void TForm1::CreateControls() {
     ComboBox1->Items().Assign({u"R5G6B5", u"R8G8B8", u"Black_White"});
     ComboBox1->SetItemIndex(0);
     RadioGroup1 = Placed(new TRadioGroup(GroupBox1, "RadioGroup1", u"RGB", {u"RGB", u"BGR"}, 0), 16,
-                         210, 170, 44);
-    BtnBmpUP = Placed(new TButton(GroupBox1, "BtnBmpUP", u"Picture UP"), 16, 260, 82, 28);
-    BtnBmpDown = Placed(new TButton(GroupBox1, "BtnBmpDown", u"Picture Down"), 104, 260, 82, 28);
+                         210, 170, 58);
+    BtnBmpUP = Placed(new TButton(GroupBox1, "BtnBmpUP", u"Picture UP"), 16, 274, 82, 28);
+    BtnBmpDown = Placed(new TButton(GroupBox1, "BtnBmpDown", u"Picture Down"), 104, 274, 82, 28);
     Memo1 = new TMemo(GroupBox1, "Memo1");
     Memo1->SetAlign(TAlign::alBottom);
     Memo1->SetHeight(173);
     Memo1->SetScrollBars(TScrollStyle::ssBoth);
     Memo1->SetWordWrap(false);
-    CheckBoxX = Placed(new TCheckBox(GroupBox1, "CheckBoxX", u"ReverseX"), 16, 296, 80, 18);
-    CheckBoxY = Placed(new TCheckBox(GroupBox1, "CheckBoxY", u"ReverseY"), 104, 296, 80, 18);
+    CheckBoxX = Placed(new TCheckBox(GroupBox1, "CheckBoxX", u"ReverseX"), 16, 310, 80, 18);
+    CheckBoxY = Placed(new TCheckBox(GroupBox1, "CheckBoxY", u"ReverseY"), 104, 310, 80, 18);
     EditAPNG = Placed(new TEdit(GroupBox1, "EditAPNG", u"150"), 100, 18, 86, 20);
     RadioGroup2 = Placed(new TRadioGroup(GroupBox1, "RadioGroup2", u"Rotation",
                                          {u"0 Degree", u"R 90 Degree", u"L 90 Degree"}, 0),
-                         16, 320, 170, 76);
+                         16, 334, 170, 76);
     CheckBoxNBin =
-        Placed(new TCheckBox(GroupBox1, "CheckBoxNBin", u"NandFlash BIN   "), 16, 402, 170, 18);
+        Placed(new TCheckBox(GroupBox1, "CheckBoxNBin", u"NandFlash BIN   "), 16, 416, 170, 18);
     CheckBoxLTPng =
-        Placed(new TCheckBox(GroupBox1, "CheckBoxLTPng", u"aRGB PNG  "), 16, 424, 170, 18);
+        Placed(new TCheckBox(GroupBox1, "CheckBoxLTPng", u"aRGB PNG  "), 16, 438, 170, 18);
 
     GroupBox2 = new TGroupBox(this, "GroupBox2", u"Picture");
     GroupBox2->SetAlign(TAlign::alClient);
