@@ -160,6 +160,18 @@ TEST_F(ThreadLoop, CommentOnlyEntryShowsTheNoticeEachTime) {
     EXPECT_TRUE(module->Received().empty());
 }
 
+TEST_F(ThreadLoop, EntryWithAParseErrorIsShownAndSkippedEachRound) {
+    ASSERT_TRUE(OpenPort());
+    LoadLoopList("A0 0\nA1 02\n");  // an odd run at the line end
+    StartLoop(u"0");
+    ASSERT_TRUE(WaitForFrames(3));
+    form->BtnSLoop->Click();
+    const Bytes received = module->Received();
+    EXPECT_EQ(Bytes(received.begin(), received.begin() + 3 * kFrameBytes), Frames({kB, kB, kB}));
+    ASSERT_GE(user.Messages().size(), 3u);
+    for (const UnicodeString& message : user.Messages()) EXPECT_EQ(message, u"Error3 command!");
+}
+
 TEST_F(ThreadLoop, AnsiEntriesKeepTheirCrButSendWithoutIt) {
     ASSERT_TRUE(OpenPort());
     form->CheckBoxDUNI->Click();  // off: entries go the 8-bit way
