@@ -61,6 +61,11 @@ bool WaitReadable(int fd, int timeoutMs, bool& timedOut) {
     }
 }
 
+bool HungUp(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 }  // namespace
 
 std::unique_ptr<TSerialPort> TSerialPort::Open(const AnsiString& portName) {
@@ -214,9 +219,15 @@ bool TSerialPort::ReadFile(void* buffer, std::uint32_t count, std::uint32_t& rea
             if (read == count || returnAtOnce || firstByteWait) return true;
             continue;
         }
-        if (n == 0) return true;  // hang-up: nothing more will come
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+        if (n == 0) {
+            // A raw tty reads 0 both when nothing is queued and after a
+            // hang-up; only the second ends the read.
+            if (HungUp(fd_)) return read > 0;
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return false;
+        }
         // Nothing queued.
         if (returnAtOnce) return true;
         if (read > 0 && firstByteWait) return true;
