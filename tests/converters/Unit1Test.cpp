@@ -123,6 +123,20 @@ TEST_F(ConverterWindow, ListsThePicturesOfTheFolderAndOfItsSubFolders) {
     EXPECT_EQ(form->Image1->Picture().Width(), 2);
     EXPECT_TRUE(user.Messages().empty());
     EXPECT_EQ(form->ProgressBar1->Position(), 0);
+
+    // A cancelled dialog repeats the earlier choice: the folder is listed anew.
+    Write("z.bmp", {});
+    user.AnswerCancel();
+    form->BtnInputPicture->Click();
+    EXPECT_EQ(ListedPictures().size(), 5u);
+}
+
+TEST_F(ConverterWindow, AFirstDialogCancelledDoesNothing) {
+    user.AnswerCancel();
+    form->BtnInputPicture->Click();
+    EXPECT_TRUE(ListedPictures().empty());
+    EXPECT_EQ(form->PreviewKind(), 0);
+    EXPECT_TRUE(user.Messages().empty());
 }
 
 TEST_F(ConverterWindow, PreviewKeysPngAlphaAndTurnsByTheRotation) {
