@@ -9,12 +9,14 @@ int main() {
     using namespace platform;
     try {
         TApplication::Initialize();
+        Application->MainFormOnTaskBar = true;
         Application->CreateForm(portscope::Form1);
         Application->CreateForm(portscope::Form3);
         Application->CreateForm(portscope::Form4);
-        portscope::Form1->Show();
         Application->Run();
     } catch (...) {
+        // An exception that escapes start-up or the loop is shown, then the
+        // program ends.
         Application->ShowException(std::current_exception());
         return 1;
     }

@@ -408,6 +408,7 @@ void TForm1::Button2Click() { Memo2->Lines().Clear(); }
 void TForm1::ShowReceivedLine(const UnicodeString& hexText) {
     if (Memo2->Lines().Count() > 13) Memo2->Lines().Clear();
     Memo2->Lines().Add(hexText);
+    Memo2->ScrollToEnd();
 }
 
 std::vector<std::uint8_t> TForm1::TakeReply() {
