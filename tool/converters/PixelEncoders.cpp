@@ -24,6 +24,13 @@ void CheckRoom(PixelFormat format, const PixelRows& source, const EncodeOptions&
     }
 }
 
+// Appends the NandFlash padding of a row.
+void PadRow(std::uint8_t*& dst, std::size_t padding) {
+    if (padding == 0) return;
+    std::memset(dst, 0xFF, padding);
+    dst += padding;
+}
+
 const std::uint32_t* SourceRow(const PixelRows& source, const EncodeOptions& options, int y) {
     return source.Row(options.reverseY ? source.height - 1 - y : y);
 }
@@ -46,8 +53,7 @@ void EncodeRows(PixelFormat format, const PixelRows& source, const EncodeOptions
         } else {
             for (int x = 0; x < width; ++x, dst += PixelBytes) put(row[x], dst);
         }
-        std::memset(dst, 0xFF, padding);
-        dst += padding;
+        PadRow(dst, padding);
         if (progress) progress(y + 1);
     }
 }
@@ -159,8 +165,7 @@ void EncodeBlackWhite(const PixelRows& source, const EncodeOptions& options,
                 bits = 0;
             }
         }
-        std::memset(dst, 0xFF, padding);
-        dst += padding;
+        PadRow(dst, padding);
         if (progress) progress(y + 1);
     }
 }
