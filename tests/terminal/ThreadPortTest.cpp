@@ -1,4 +1,8 @@
 // Opening, closing and losing the port while the workers run.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "TerminalFixture.h"
 #include "platform/Serial.h"
 #include "terminal/Unit5.h"
@@ -6,6 +10,7 @@
 namespace portscope {
 namespace {
 
+using testing_support::Bytes;
 using testing_support::SimulatedModule;
 using testing_support::TerminalFixture;
 using Messages = std::vector<platform::UnicodeString>;
@@ -94,6 +99,25 @@ TEST_F(ThreadPort, ADeviceThatDisappearsUnderTheReadsHangsNothing) {
     user.RunFor(100);
     form.reset();  // stops the workers: must not hang
     SUCCEED();
+}
+
+TEST_F(ThreadPort, ClosingAndOpeningUnderAStreamOfBytesIsSafe) {
+    std::atomic<bool> streaming{true};
+    std::thread stream([&] {
+        while (streaming) {
+            module->Send(Bytes(64, 0x5A));
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    for (int i = 0; i < 25; ++i) {
+        ASSERT_TRUE(OpenPort());
+        user.RunFor(3);
+        form->BtnOpenCom->Click();  // closes while the receive thread polls and reads
+        EXPECT_EQ(form->PortOpen.load(), 0);
+    }
+    streaming = false;
+    stream.join();
+    EXPECT_TRUE(user.Messages().empty());
 }
 
 TEST_F(ThreadPort, CloseWithUnsavedListsWarnsThenEndsOnTheSecondPress) {
