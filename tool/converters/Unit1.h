@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Forms.h"
+#include "tool/converters/FontLibCodes.h"
 #include "tool/converters/PictureRotation.h"
 #include "tool/converters/PixelEncoders.h"
 
@@ -80,6 +81,13 @@ class TForm1 : public platform::TForm {
     void GIFTool1Click();
     void WAVTool1Click();
     void Pixmodo1Click();
+
+    // The two hexadecimal text routines that the font library generator
+    // calls through Form1.
+    char NormalizeHexChar(char c) const { return pixmodo::NormalizeHexChar(c); }
+    std::uint8_t HexPairToByte(char high, char low) const {
+        return pixmodo::HexPairToByte(high, low);
+    }
 
     // Kind of the previewed picture (0 none, 1 PNG, 2 JPEG, 3 BMP) and its path.
     int PreviewKind() const { return PicKind; }
