@@ -14,6 +14,8 @@ int main() {
         Application->CreateForm(portscope::Form3);
         Application->CreateForm(portscope::Form4);
         Application->Run();
+        // The terminal window's end stops and joins the workers.
+        Application->DestroyForms();
     } catch (...) {
         // An exception that escapes start-up or the loop is shown, then the
         // program ends.
