@@ -1,10 +1,12 @@
 // The terminal window without a port: start state, port name checks,
 // "CRC Value" and the notice.
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "TerminalFixture.h"
 #include "platform/PortList.h"
+#include "terminal/Unit4.h"
 
 namespace portscope {
 namespace {
@@ -108,6 +110,29 @@ TEST_F(TerminalWindow, CrcValueOfTheSelectedMainEntry) {
         EXPECT_EQ(user.Messages(), c.messages) << c.index;
         EXPECT_EQ(form->NoticesShown, c.notices) << c.index;
     }
+}
+
+TEST_F(TerminalWindow, TheNoticeIsCentredOverTheWindowForHalfASecond) {
+    TForm4 notice;
+    Form4 = &notice;
+    EXPECT_EQ(notice.Label1->Caption(), u"No thing to send!    ");
+    EXPECT_EQ(notice.Width(), 423);
+    EXPECT_EQ(notice.Height(), 161);
+    form->SetBounds(100, 50, 1088, 746);
+    bool seenShown = false;
+    auto* probe = new platform::TTimer(form.get(), "probe", 100, true);  // owned by the window
+    probe->OnTimer = [&] {
+        probe->SetEnabled(false);
+        seenShown = notice.Visible();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    form->ShowNothingToSend();
+    Form4 = nullptr;
+    EXPECT_TRUE(seenShown);
+    EXPECT_FALSE(notice.Visible());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    EXPECT_EQ(notice.Left(), form->Left() + (form->Width() - notice.Width()) / 2);
+    EXPECT_EQ(notice.Top(), form->Top() + (form->Height() - notice.Height()) / 2);
 }
 
 TEST_F(TerminalWindow, SendWithoutPortAsksForIt) {
