@@ -505,6 +505,7 @@ TComboBox::TComboBox(TWinControl* parent, const char* name, TComboBoxStyle style
     QObject::connect(combo, &QComboBox::activated, combo, [this](int index) {
         selected_ = index;
         if (OnChange) Dispatch(OnChange);
+        if (OnSelect) Dispatch(OnSelect);
     });
     if (combo->isEditable()) {
         QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] {
@@ -557,6 +558,7 @@ void TComboBox::SelectItem(int index) {
     if (!widget_->isEnabled()) return;
     SetItemIndex(index);
     if (OnChange) Dispatch(OnChange);
+    if (OnSelect) Dispatch(OnSelect);
 }
 
 void TComboBox::TypeText(const UnicodeString& text) {
@@ -697,6 +699,17 @@ TPanel::TPanel(TWinControl* parent, const char* name)
     : TWinControl(new qt::AlignWidget(ClientOf(parent)), nullptr, name) {
     client_ = widget_;
     parent->Own(this);
+    new EventHook(widget_, [this](QObject*, QEvent* event) {
+        if (event->type() == QEvent::MouseButtonRelease && OnClick &&
+            widget_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            Dispatch(OnClick);
+        }
+        return false;
+    });
+}
+
+void TPanel::Click() {
+    if (widget_->isEnabled() && OnClick) Dispatch(OnClick);
 }
 
 TScrollBox::TScrollBox(TWinControl* parent, const char* name)
@@ -739,15 +752,68 @@ TImage::TImage(TWinControl* parent, const char* name)
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
         const TShiftState shift = qt::ShiftOf(mouse->modifiers());
-        if (type == QEvent::MouseButtonPress && OnMouseDown) {
-            Dispatch([&] { OnMouseDown(MouseButtonOf(mouse->button()), shift, at.x(), at.y()); });
+        if (type == QEvent::MouseButtonPress) {
+            pressed_ = true;
+            if (OnMouseDown) {
+                Dispatch(
+                    [&] { OnMouseDown(MouseButtonOf(mouse->button()), shift, at.x(), at.y()); });
+            }
         } else if (type == QEvent::MouseMove && OnMouseMove) {
             Dispatch([&] { OnMouseMove(shift, at.x(), at.y()); });
-        } else if (type == QEvent::MouseButtonRelease && OnMouseUp) {
-            Dispatch([&] { OnMouseUp(MouseButtonOf(mouse->button()), shift, at.x(), at.y()); });
+        } else if (type == QEvent::MouseButtonRelease) {
+            if (OnMouseUp) {
+                Dispatch([&] { OnMouseUp(MouseButtonOf(mouse->button()), shift, at.x(), at.y()); });
+            }
+            const bool click = pressed_ && widget_->rect().contains(at);
+            pressed_ = false;
+            if (click && OnClick) Dispatch(OnClick);
         }
         return false;
     });
+}
+
+namespace {
+
+Qt::MouseButton QtButtonOf(TMouseButton button) {
+    switch (button) {
+        case TMouseButton::mbRight:
+            return Qt::RightButton;
+        case TMouseButton::mbMiddle:
+            return Qt::MiddleButton;
+        case TMouseButton::mbLeft:
+        default:
+            return Qt::LeftButton;
+    }
+}
+
+// Delivers a mouse event to the widget as the window system would.
+void SendMouse(QWidget* widget, QEvent::Type type, int x, int y, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+    const QPointF local(x, y);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
+void TImage::MouseDown(TMouseButton button, int x, int y) {
+    if (!widget_->isEnabled()) return;
+    SendMouse(widget_, QEvent::MouseButtonPress, x, y, QtButtonOf(button), QtButtonOf(button));
+}
+
+void TImage::MouseMove(int x, int y) {
+    if (!widget_->isEnabled()) return;
+    SendMouse(widget_, QEvent::MouseMove, x, y, Qt::NoButton, Qt::LeftButton);
+}
+
+void TImage::MouseUp(TMouseButton button, int x, int y) {
+    if (!widget_->isEnabled()) return;
+    SendMouse(widget_, QEvent::MouseButtonRelease, x, y, QtButtonOf(button), Qt::NoButton);
+}
+
+void TImage::Click() {
+    MouseDown(TMouseButton::mbLeft, Width() / 2, Height() / 2);
+    MouseUp(TMouseButton::mbLeft, Width() / 2, Height() / 2);
 }
 
 void TImage::SetAutoSize(bool on) {

@@ -274,6 +274,9 @@ class TComboBox : public TControl {
     void TypeText(const UnicodeString& text);
 
     std::function<void()> OnChange;
+    // The user picked an item from the drop-down (after OnChange); typing
+    // and changes made in code do not select.
+    std::function<void()> OnSelect;
 
     // Layer internals.
     int selected_ = -1;
@@ -337,6 +340,9 @@ class TGroupBox : public TWinControl {
 class TPanel : public TWinControl {
   public:
     TPanel(TWinControl* parent, const char* name);
+    // A user's click on the panel.
+    void Click();
+    std::function<void()> OnClick;
 };
 
 class TScrollBox : public TWinControl {
@@ -368,12 +374,24 @@ class TImage : public TControl {
     TBitmap& EditPicture() { return picture_; }
     void Invalidate();
 
+    // The user's mouse on the image, delivered as the widget's own mouse
+    // events (positions in the image's pixels, outside it too): a press, a
+    // move with the button held, a release. A release inside the image
+    // after a press on it is also a click.
+    void MouseDown(TMouseButton button, int x, int y);
+    void MouseMove(int x, int y);
+    void MouseUp(TMouseButton button, int x, int y);
+    // A user's click: press and release at the image's centre.
+    void Click();
+
     std::function<void(TMouseButton, TShiftState, int x, int y)> OnMouseDown;
     std::function<void(TShiftState, int x, int y)> OnMouseMove;
     std::function<void(TMouseButton, TShiftState, int x, int y)> OnMouseUp;
+    std::function<void()> OnClick;
 
   private:
     TBitmap picture_;
+    bool pressed_ = false;
     bool autoSize_ = false;
 };
 
