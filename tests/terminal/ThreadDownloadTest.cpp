@@ -105,10 +105,12 @@ TEST_F(ThreadDownload, ImagesGoOutPageByPageWithTheirCrc) {
         std::uint16_t asked;
         int pageLength;
     };
-    const Case cases[] = {
-        {0x20000, 4096, 4096}, {0x3000, 4096, 4096}, {0x3000, 128, 128},
-        {0x3000, 1000, 1000},  {0x3000, 8192, 4096},  // more than 4096 is taken as 4096
-    };
+    const Case cases[] =
+        {
+            {0x20000, 4096, 4096}, {0x20000, 1000, 1000}, {0x20000, 128, 128},
+            {0x3000, 4096, 4096},  {0x3000, 128, 128},    {0x3000, 1000, 1000},
+            {0x3000, 8192, 4096},  // more than 4096 is taken as 4096
+        };
     ASSERT_TRUE(OpenPort());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.size) + "/" + std::to_string(c.asked));
