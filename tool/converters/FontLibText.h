@@ -1,0 +1,29 @@
+// The texts the font library generator draws for a code: code page bytes
+// turned into characters, mapped between simplified and traditional Chinese,
+// or carried from BIG5 to GBK.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Strings.h"
+
+namespace pixmodo {
+
+// The 8-bit text of a lead and a trail byte; it ends at its first zero
+// byte, so a lead of 0 gives an empty text.
+platform::AnsiString TwoByteText(std::uint8_t lead, std::uint8_t trail);
+
+// The bytes through the system code page, mapped to simplified characters;
+// empty for an empty input or a mapping that fails.
+platform::UnicodeString ToSimplifiedChinese(const platform::AnsiString& bytes);
+// The same, mapped to traditional characters.
+platform::UnicodeString ToTraditionalChinese(const platform::AnsiString& bytes);
+// The bytes decoded as BIG5, encoded as GBK ("?" for what GBK lacks), and
+// the GBK bytes turned into text through the system code page; empty for an
+// empty input.
+platform::UnicodeString Big5ToGbk(const platform::AnsiString& bytes);
+
+// The single UTF-16 code unit of a code; 0 gives an empty text.
+platform::UnicodeString CodeUnitText(std::uint16_t code);
+
+}  // namespace pixmodo
