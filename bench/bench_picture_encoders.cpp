@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ScriptedUser.h"
+#include "tool/converters/PictureFiles.h"
 #include "tool/converters/PixelEncoders.h"
 #include "tool/converters/Unit1.h"
 
@@ -33,8 +34,10 @@ std::vector<std::uint32_t> TestPicture(int width, int height) {
 void EncodeFormat(benchmark::State& state, PixelFormat format, bool mirrored) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    const std::vector<std::uint32_t> pixels = TestPicture(width, height);
-    const PixelRows rows{pixels.data(), width, width, height};
+    // The encoders read the scan lines of a bitmap, as the window's do.
+    const platform::TBitmap bitmap =
+        pixmodo::picture_io::BitmapOf(TestPicture(width, height), width, height);
+    const PixelRows rows = pixmodo::picture_io::RowsOf(bitmap);
     EncodeOptions options;
     options.reverseX = mirrored;
     std::vector<std::uint8_t> out(
