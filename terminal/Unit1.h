@@ -220,12 +220,6 @@ class TForm1 : public platform::TForm {
     // How often the notice "No thing to send!    " was shown.
     int NoticesShown = 0;
 
-    // The loop list and send option as the loop thread reads them, renewed
-    // by PublishLoopSnapshot on the window thread.
-    std::mutex LoopSnapshotMutex;
-    std::vector<UnicodeString> LoopSnapshotLines;
-    std::atomic<std::int32_t> LoopSnapshotUnicode{1};
-
     std::unique_ptr<RecvThread> Receiver;
     std::unique_ptr<SendThread> Sender;
 
