@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)" --target Pixmodo_Tool Portscope_V1.6
-exec ./build/tool/Pixmodo_Tool
+exec ./build/bin/Pixmodo_Tool
