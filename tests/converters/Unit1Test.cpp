@@ -555,8 +555,15 @@ TEST_F(ConverterWindow, ASecondStartDuringARunIsRefused) {
     user.AnswerFile(U16(PathOf("Picture-")));
     form->BtnMConvert->Click();
     ASSERT_TRUE(form->Converting());
+    // The first step comes 500 ms after the start, each further one 50 ms
+    // after the step before.
+    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_EQ(form->Timer1->Interval(), 500);
     form->BtnSConvert->Click();
     form->BtnMConvert->Click();
+    ASSERT_TRUE(user.RunUntil([&] { return MemoLines().size() == 1; }, 20000));
+    EXPECT_EQ(form->Timer1->Interval(), 50);
+    EXPECT_EQ(form->ProgressBar1->Position(), 100);
     ASSERT_TRUE(user.RunUntil([&] { return !form->Converting(); }, 20000));
     EXPECT_EQ(user.Messages(),
               (std::vector<UnicodeString>{u"Start to convert, please wait...",
