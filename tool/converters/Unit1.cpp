@@ -43,7 +43,7 @@ Control* Placed(Control* control, int left, int top, int width, int height) {
 
 TForm1::TForm1() : TForm("Form1") {
     SetCaption(u"Pixmodo Tool V2.04  128K  Bmp ID two bytes");
-    SetFont(TFontSpec{u"Tahoma", 11});
+    SetFont(TFontSpec{u"Tahoma", 11});  // 8 pt at 96 dots an inch
     SetClientSize(1000, 700);
     FolderPath = CurrentFolder();
     CreateControls();
