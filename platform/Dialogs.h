@@ -45,4 +45,13 @@ class TSaveDialog : public TOpenDialog {
     bool CanClose() override;
 };
 
+// The font dialog: Font is its preset and, once the user confirms, the
+// chosen font (a cancel leaves it as it was).
+class TFontDialog {
+  public:
+    TFontSpec Font;
+    // Shows the dialog; true when the user confirmed a font.
+    bool Execute() { return UserSeam().RunFontDialog(Font); }
+};
+
 }  // namespace platform
