@@ -280,6 +280,11 @@ TEST_F(CombinerWindow, AKeyInAStartEditRechainsThePickedRowsAfterIt) {
     // A start that is no number reaches the exception box.
     TypeStart(form_->Edit8, u"");
     EXPECT_EQ(user_.Exceptions().size(), 1u);
+    // So does a chained start beyond the signed 32-bit range; the row keeps
+    // its start.
+    TypeStart(form_->Edit8, u"2147483647");
+    EXPECT_EQ(user_.Exceptions().size(), 2u);
+    EXPECT_EQ(form_->Edit11->Text(), u"60");
     EXPECT_TRUE(user_.Messages().empty());
 }
 
