@@ -361,6 +361,22 @@ TEST_F(GifToolWindow, BadGifsFailToOpenAndFailToConvert) {
     EXPECT_FALSE(fs::exists(PathOf("Gif-.bin")) && !Read("Gif-.bin").empty());
 }
 
+TEST_F(GifToolWindow, ANameTheCodePageCannotHoldIsListedButFails) {
+    Write("ok.gif", BlueGif());
+    Write("\xF0\x9F\x98\x80.gif", BlueGif());  // an emoji: no character of the code page
+    Choose("ok.gif");
+    ASSERT_EQ(Listed().size(), 2u);
+    const int index = Listed()[0] == u"ok.gif" ? 1 : 0;
+    const UnicodeString listedName = Listed()[static_cast<std::size_t>(index)];
+    EXPECT_NE(listedName.find(u"?"), UnicodeString::npos);
+
+    form->ListBox1->ClickItem(index);
+    EXPECT_EQ(user.Messages(), std::vector<UnicodeString>{u"Fail to Open the file"});
+    Convert(form->BtnSConvert);
+    EXPECT_EQ(MemoLines(), (std::vector<UnicodeString>{U16("//" + std::to_string(index)),
+                                                       u"Fail to convert " + listedName}));
+}
+
 TEST_F(GifToolWindow, AGifFailingInTheMiddleOfARunStopsItWithoutAList) {
     Write("g1.gif", BlueGif());
     Write("g2.gif", BlueGif());
