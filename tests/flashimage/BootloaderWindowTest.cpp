@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +33,26 @@ Bytes ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
+
+// Lets writes fail past a file size, as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previousHandler_);
+    }
+
+  private:
+    rlimit saved_{};
+    sighandler_t previousHandler_;
+};
 
 class BootloaderWindow : public ::testing::Test {
   protected:
@@ -399,6 +421,15 @@ TEST_F(BootloaderWindow, DialogOutcomesAndFilesThatCannotBeOpened) {
                                     u"Can't open " + platform::AnsiToUnicode(converted + ".bin")});
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
     EXPECT_TRUE(user_.Exceptions().empty());
+}
+
+TEST_F(BootloaderWindow, AWriteThatFailsIsToldAndEnds) {
+    {
+        FileSizeLimit nearlyFull(100);
+        Creat("full");
+    }
+    EXPECT_EQ(user_.Messages(), std::vector<UnicodeString>{u"Fail to write the file."});
+    EXPECT_LE(fs::file_size(PathOf("full.bin")), 100u);
 }
 
 TEST_F(BootloaderWindow, ATextThatIsNoNumberStopsBeforeAnythingChanges) {

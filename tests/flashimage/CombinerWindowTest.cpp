@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,6 +42,26 @@ std::string Pattern(std::size_t size, int seed) {
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + seed * 31) % 251);
     return bytes;
 }
+
+// Lets writes fail past a file size, as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previousHandler_);
+    }
+
+  private:
+    rlimit saved_{};
+    sighandler_t previousHandler_;
+};
 
 // Holds a file locked as another program would.
 class Locked {
@@ -427,6 +449,22 @@ TEST_F(CombinerWindow, AnOutputBeyondFourGibibytesIsRefusedBeforeAnythingIsOpene
     Combine("out");
     EXPECT_EQ(user_.Messages(), Messages{u"The combined file is too large."});
     EXPECT_FALSE(fs::exists(PathOf("out.bin")));
+}
+
+TEST_F(CombinerWindow, AWriteThatFailsIsToldAndNoListIsWritten) {
+    AddBin("a.bin", 100);
+    AddBin("b.bin", 50);
+    Pick(form_->Button1, "a.bin");
+    Pick(form_->Button2, "b.bin");
+    TypeStart(form_->Edit5, u"256");
+    user_.ClearRecords();
+    {
+        FileSizeLimit nearlyFull(120);
+        Combine("out");
+    }
+    EXPECT_EQ(user_.Messages(), Messages{u"Fail to write the file."});
+    EXPECT_LE(fs::file_size(PathOf("out.bin")), 120u);
+    EXPECT_FALSE(fs::exists(PathOf("out-Addr.txt")));
 }
 
 TEST_F(CombinerWindow, AListThatCannotBeWrittenIsToldAndTheBinStays) {
