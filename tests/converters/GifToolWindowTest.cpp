@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -421,6 +423,43 @@ TEST_F(GifToolWindow, ALockedBinStopsTheRunAndALockedListIsOnlyReported) {
     EXPECT_EQ(Text(Read("Gif--Addr.txt")), "old");
 }
 
+// Lets files of this process grow to a few bytes only, as a full disk does:
+// a write beyond the limit fails (EFBIG, its signal ignored).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previousHandler_);
+    }
+
+  private:
+    rlimit saved_{};
+    sighandler_t previousHandler_;
+};
+
+TEST_F(GifToolWindow, AWriteThatFailsOnAFullDiskEndsAndStopsTheRun) {
+    Write("a.gif", TwoFrameGif());
+    Choose("a.gif");
+    {
+        FileSizeLimit nearlyFull(4100);
+        Convert(form->BtnSConvert);
+    }
+    EXPECT_EQ(user.Messages(), (std::vector<UnicodeString>{u"Start to convert, please wait...",
+                                                           u"Fail to write the file."}));
+    EXPECT_EQ(MemoLines(), (std::vector<UnicodeString>{
+                               u"//0", u"{64, 32, 0x00000000, 0x00001000},//a.gif-Frames0",
+                               u"Fail to convert a.gif"}));
+    EXPECT_EQ(Read("Gif-.bin").size(), 4100u);
+    EXPECT_FALSE(fs::exists(PathOf("Gif--Addr.txt")));
+}
+
 TEST_F(GifToolWindow, ARunningConversionKeepsOtherStartsAndListChangesOut) {
     Write("a.gif", TwoFrameGif());
     Write("b.gif", BlueGif());
@@ -428,6 +467,10 @@ TEST_F(GifToolWindow, ARunningConversionKeepsOtherStartsAndListChangesOut) {
     user.AnswerFile(U16(PathOf("Gif-")));
     form->BtnAConvert->Click();
     ASSERT_TRUE(form->Converting());
+    // The first GIF comes 500 ms after the start, each further one 50 ms
+    // after the one before.
+    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_EQ(form->Timer1->Interval(), 500);
     EXPECT_FALSE(form->BtnSConvert->Enabled());
     EXPECT_FALSE(form->Button1->Enabled());
     // Handlers reached anyway do nothing: no dialog, no new list.
@@ -435,8 +478,15 @@ TEST_F(GifToolWindow, ARunningConversionKeepsOtherStartsAndListChangesOut) {
     form->BtnAConvertClick();
     form->Button1Click();
     EXPECT_EQ(user.Dialogs().size(), dialogs);
+    ASSERT_TRUE(user.RunUntil([&] { return form->Timer1->Interval() == 50; }, 20000));
+    EXPECT_TRUE(form->Timer1->Enabled());
+    EXPECT_EQ(MemoLines()[0], u"//0");
+    EXPECT_EQ(form->ProgressBar1->Position(), 100);
+    form->ListBox1->ClickItem(1);
     ASSERT_TRUE(user.RunUntil([&] { return !form->Converting(); }, 20000));
     EXPECT_EQ(Read("Gif-.bin").size(), 8392u);
+    EXPECT_EQ(MemoLines().size(), 5u);
+    EXPECT_EQ(user.Messages().back(), u"Convert ok");
     EXPECT_TRUE(form->Button1->Enabled());
     EXPECT_TRUE(form->ListBox1->Enabled());
 }
