@@ -40,6 +40,16 @@ void ClearFillerBytes(TBitmap& bitmap, int left, int top, int right, int bottom)
     }
 }
 
+// Qt's text blending reads an X byte of 0 as a transparent pixel and covers
+// the glyph's whole box with the text colour: the pixels it may touch are
+// made opaque for the drawing.
+void SetFillerBytes(TBitmap& bitmap) {
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        std::uint32_t* row = bitmap.ScanLine(y);
+        for (int x = 0; x < bitmap.Width(); ++x) row[x] |= 0xFF000000u;
+    }
+}
+
 void Order(int& low, int& high) {
     if (low > high) std::swap(low, high);
 }
@@ -124,6 +134,7 @@ void TCanvas::TextOut(int x, int y, const UnicodeString& text) {
     if (BrushStyle == TBrushStyle::bsSolid) {
         FillRect(TRect{x, y, x + metrics.horizontalAdvance(qtext), y + metrics.height()});
     }
+    SetFillerBytes(bitmap_);
     QImage view = ViewOf(bitmap_);
     QPainter painter(&view);
     painter.setRenderHint(QPainter::TextAntialiasing, SmoothText);
@@ -133,10 +144,7 @@ void TCanvas::TextOut(int x, int y, const UnicodeString& text) {
     painter.setPen(qt::ToQColor(Font.Color));
     painter.drawText(QPoint(x, y + metrics.ascent()), qtext);
     painter.end();
-    // Glyphs may reach outside their advance box (italics, overhangs).
-    const int spread = metrics.height();
-    ClearFillerBytes(bitmap_, x - spread, y - spread, x + metrics.horizontalAdvance(qtext) + spread,
-                     y + 2 * spread);
+    ClearFillerBytes(bitmap_, 0, 0, bitmap_.Width(), bitmap_.Height());
 }
 
 int TCanvas::TextWidth(const UnicodeString& text) const {

@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -184,6 +185,21 @@ TEST_F(FontWindow, RealGlyphsAreGrayOnWhiteAndFollowTheMirrorsAndTurns) {
         const std::uint32_t red = pixel & 0xFF;
         EXPECT_EQ(pixel, red | red << 8 | red << 16);  // white or neutral gray
     }
+    // Strokes, not a filled box: white pixels remain between the ink.
+    int left = 16, right = -1, top = 16, bottom = -1;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            if ((plain.Pixel(x, y) & 0xFF) >= 200) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    int whiteInside = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) whiteInside += plain.Pixel(x, y) == 0xFFFFFF;
+    EXPECT_GT(whiteInside, 20);
     const UnicodeString dump = form->Memo1->Lines().Text();
     EXPECT_NE(dump.find(u"0x00"), UnicodeString::npos);
     EXPECT_NE(dump.find_first_of(u"123456789ABCDEF", 2), UnicodeString::npos);
@@ -554,6 +570,17 @@ TEST_F(FontWindow, CellsWithoutWholeBytesAndBadSizesAreRefused) {
     EXPECT_TRUE(user.Dialogs().empty());
     EXPECT_TRUE(form->BtnAsciiBin->Enabled());
     EXPECT_FALSE(form->Generating());
+}
+
+TEST_F(FontWindow, ARunTooLargeToHoldInMemoryIsRefused) {
+    form->ComboBoxCode->SelectItem(3);  // GBK, 24066 glyphs of 128 KiB each
+    SetCell(1024, 1024);
+    form->ButtonMakeBin->Click();
+    EXPECT_EQ(user.Exceptions(), std::vector<UnicodeString>{u"Out of memory."});
+    EXPECT_TRUE(user.Dialogs().empty());
+    EXPECT_FALSE(form->Generating());
+    EXPECT_TRUE(form->ButtonMakeBin->Enabled());
+    EXPECT_TRUE(form->EditFW->Enabled());
 }
 
 TEST_F(FontWindow, AHugeFontStillDrawsIntoItsCell) {

@@ -1,7 +1,8 @@
 #include "tool/converters/Unit4.h"
 
 #include <algorithm>
-#include <limits>
+#include <functional>
+#include <optional>
 
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
