@@ -167,6 +167,8 @@ void TForm3::PaintCell(int x, int y, std::uint32_t colour) {
     Image1->SetPicture(GridBitmap);
 }
 
+void TForm3::GridToBitmap(TBitmap& cells) const { GridToCells(GridBitmap, cells); }
+
 void TForm3::BitmapToGrid(const TBitmap& cells) {
     CellsToGrid(cells, GridBitmap);
     Image1->SetPicture(GridBitmap);
@@ -185,7 +187,7 @@ void TForm3::Image1MouseDown(TMouseButton, TShiftState, int x, int y) {
     }
     StartCellX = x / kCellPitch;
     StartCellY = y / kCellPitch;
-    GridToCells(GridBitmap, ShapeBitmap);
+    GridToBitmap(ShapeBitmap);
     SnapshotBitmap = ShapeBitmap;
     Dragging = 1;
 }

@@ -75,6 +75,7 @@ class TForm3 : public platform::TForm {
     void DrawIcons();
     void InitGrid(int columns, int rows);
     void PaintCell(int x, int y, std::uint32_t colour);
+    void GridToBitmap(platform::TBitmap& cells) const;
     void BitmapToGrid(const platform::TBitmap& cells);
     void DrawDrag(int x, int y);
     void ChoosePenFunction(int function, const platform::TImage* icon);

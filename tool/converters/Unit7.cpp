@@ -175,7 +175,7 @@ int TForm7::ParseWavFile(const AnsiString& path) {
     const WavChunkWalk walk = WalkWavChunks(file, WavHeaders);
     if (walk.dataFound) {
         DataOffset = walk.dataOffset;
-        ShowDataChunk();
+        ReadDataChunk();
     }
     if (walk.chunkError) ShowMessage(u"Error Chunk!");
     if (!walk.dataFound) WavValid = 0;
@@ -217,7 +217,7 @@ void TForm7::ReadFmtChunk() {
     }
 }
 
-void TForm7::ShowDataChunk() {
+void TForm7::ReadDataChunk() {
     // The size the file declares; the bin is made of the part of it that
     // the file holds.
     EditDataSize->SetText(IntToStr(WavHeaders.data.size));
@@ -306,15 +306,27 @@ int TForm7::ConvertWavData() {
     if (WavHeaders.bitsPerSample == 16) {
         switch (WidthChoiceOf(ComboBoxBitSample->ItemIndex())) {
             case WidthChoice::Bits8:
-                return RunConverter(Converter::From16To8, file);
+                return Convert16To8(file);
             case WidthChoice::Bits16:
-                return RunConverter(Converter::From16To16, file);
+                return Convert16To16(file);
             case WidthChoice::Other:
             default:
                 ShowMessage(u"Can't suport this bits");
                 return 1;
         }
     }
+    return Convert8To8(file);
+}
+
+int TForm7::Convert16To16(std::span<const std::uint8_t> file) {
+    return RunConverter(Converter::From16To16, file);
+}
+
+int TForm7::Convert16To8(std::span<const std::uint8_t> file) {
+    return RunConverter(Converter::From16To8, file);
+}
+
+int TForm7::Convert8To8(std::span<const std::uint8_t> file) {
     return RunConverter(Converter::From8To8, file);
 }
 

@@ -66,9 +66,12 @@ class TForm7 : public platform::TForm {
 
     int ParseWavFile(const platform::AnsiString& path);
     void ReadFmtChunk();
-    void ShowDataChunk();
+    void ReadDataChunk();
     std::int32_t CalcBinDataSize();
     int ConvertWavData();
+    int Convert16To16(std::span<const std::uint8_t> file);
+    int Convert16To8(std::span<const std::uint8_t> file);
+    int Convert8To8(std::span<const std::uint8_t> file);
     int RunConverter(Converter converter, std::span<const std::uint8_t> file);
     int AskBinFileName();
     int WriteBinFile();
