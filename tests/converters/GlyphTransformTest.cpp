@@ -76,6 +76,28 @@ TEST(GlyphTransform, GrayLevelOfColoursAndNeutralGrays) {
     }
 }
 
+TEST(GlyphTransform, GrayConversionGivesEveryPixelItsGrayLevel) {
+    // Every colour class: neutral grays, black, and colours of unequal parts.
+    TBitmap cell(256, 4);
+    for (int x = 0; x < 256; ++x) {
+        const std::uint32_t v = static_cast<std::uint32_t>(x);
+        cell.SetPixel(x, 0, v | v << 8 | v << 16);
+        cell.SetPixel(x, 1, v);
+        cell.SetPixel(x, 2, (255 - v) << 8 | v << 16);
+        cell.SetPixel(x, 3, 0xEFE09C ^ v);
+    }
+    TBitmap gray = cell;
+    ConvertGlyphToGray(gray);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const std::uint32_t colour = cell.Pixel(x, y);
+            const std::uint32_t g = GrayLevel(colour);
+            const std::uint32_t expected = colour == 0xFFFFFF ? colour : g | g << 8 | g << 16;
+            ASSERT_EQ(gray.Pixel(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
 TEST(GlyphTransform, GrayConversionLeavesWhiteAlone) {
     TBitmap cell(3, 1);
     cell.SetPixel(0, 0, 0xFFFFFF);

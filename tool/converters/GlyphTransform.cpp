@@ -11,13 +11,16 @@ TBitmap RotateGlyphBitmap(const TBitmap& source, GlyphTurn turn) {
     const int w = source.Width();
     const int h = source.Height();
     TBitmap turned(h, w);
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* row = source.ScanLine(y);
-        for (int x = 0; x < w; ++x) {
+    // Each target row is one source column, read top down (Right90, filled
+    // from the right) or bottom up (Left90, filled from the left).
+    for (int x = 0; x < w; ++x) {
+        std::uint32_t* target = turned.ScanLine(turn == GlyphTurn::Right90 ? x : w - 1 - x);
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t pixel = source.ScanLine(y)[x];
             if (turn == GlyphTurn::Right90) {
-                turned.SetPixel(h - 1 - y, x, row[x]);
+                target[h - 1 - y] = pixel;
             } else {
-                turned.SetPixel(y, w - 1 - x, row[x]);
+                target[y] = pixel;
             }
         }
     }
@@ -56,8 +59,13 @@ void ConvertGlyphToGray(TBitmap& glyph) {
     for (int y = 0; y < glyph.Height(); ++y) {
         std::uint32_t* row = glyph.ScanLine(y);
         for (int x = 0; x < glyph.Width(); ++x) {
-            if ((row[x] & 0x00FFFFFFu) == 0x00FFFFFFu) continue;
-            const std::uint32_t g = GrayLevel(row[x]);
+            const std::uint32_t colour = row[x] & 0x00FFFFFFu;
+            if (colour == 0x00FFFFFFu) continue;
+            // Black text smoothed on white leaves neutral grays, whose level
+            // is known: v - 1 (0 for black).
+            const std::uint32_t v = colour & 0xFFu;
+            const bool neutral = colour == (v | v << 8 | v << 16);
+            const std::uint32_t g = neutral ? (v == 0 ? 0 : v - 1) : GrayLevel(colour);
             row[x] = g | (g << 8) | (g << 16);
         }
     }
