@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -509,6 +511,22 @@ TEST_F(FontWindow, SaveFailuresAreReportedAndTheRunStillCompletes) {
     EXPECT_EQ(user.Messages(),
               (std::vector<UnicodeString>{u"open Creat file error!\n", u"Ascii Font bin ok"}));
     EXPECT_TRUE(FileOf("locked.bin").empty());
+    // A disk that fills up: the append ends, is reported, and the file
+    // keeps what it held.
+    user.ClearRecords();
+    testing::WriteFile(PathOf("full.bin"), Bytes(10, 0xAA));
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Generate(form->BtnAsciiBin, "full.bin");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(user.Messages(),
+              (std::vector<UnicodeString>{u"Fail to write the file.", u"Ascii Font bin ok"}));
+    EXPECT_EQ(FileOf("full.bin"), Bytes(10, 0xAA));
     // Upper-case ".BIN" holds no ".bin".
     Generate(form->BtnAsciiBin, "FONT.BIN");
     EXPECT_EQ(FileOf("FONT.BIN.bin"), Bytes(94 * 32, 0));
