@@ -171,12 +171,13 @@ TEST(WavSamples, InfoTextByteByByte) {
               "22050//The bytes of Bin_File_Data_Size \r\n"
               "};\r\n");
     EXPECT_EQ(WavInfoText(u"/w/\u58f0.wav", C::Two, W::Other, 44100, 16, 7),
-              "{    ///w/\xC9\xF9.wav\r\n"
-              "2,   //Sound channel number\r\n"
-              "16,  //16bits every sample\r\n"
-              "2756,//Samples number per-second\r\n"
-              "7//The bytes of Bin_File_Data_Size \r\n"
-              "};\r\n");
+              "{    //" + platform::UnicodeToAnsi(u"/w/\u58f0.wav") +
+                  "\r\n"
+                  "2,   //Sound channel number\r\n"
+                  "16,  //16bits every sample\r\n"
+                  "2756,//Samples number per-second\r\n"
+                  "7//The bytes of Bin_File_Data_Size \r\n"
+                  "};\r\n");
     EXPECT_EQ(WavInfoText(u"", C::None, W::Bits16, 8000, 1, 0),
               "{    //\r\n1,   //Sound channel number\r\n16,  //16bits every sample\r\n"
               "8000,//Samples number per-second\r\n0//The bytes of Bin_File_Data_Size \r\n};\r\n");
