@@ -1,5 +1,7 @@
 #include "tool/converters/PictureRotation.h"
 
+#include <algorithm>
+
 namespace pixmodo {
 
 RotatedPixels RotatePixels(const PixelRows& source, Rotation rotation) {
@@ -18,12 +20,28 @@ RotatedPixels RotatePixels(const PixelRows& source, Rotation rotation) {
     out.height = w;
     out.pixels.resize(static_cast<std::size_t>(w) * h);
     // The new picture is h pixels wide: new (nx, ny) lies at ny * h + nx.
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* row = source.Row(y);
-        for (int x = 0; x < w; ++x) {
-            const int nx = rotation == Rotation::Right90 ? h - 1 - y : y;
-            const int ny = rotation == Rotation::Right90 ? x : w - 1 - x;
-            out.pixels[static_cast<std::size_t>(ny) * h + nx] = row[x];
+    // Square tiles keep both the rows read and the columns written in the
+    // cache, which a turn of a whole large picture at once does not.
+    constexpr int kTile = 64;
+    const bool right = rotation == Rotation::Right90;
+    std::uint32_t* target = out.pixels.data();
+    for (int tileY = 0; tileY < h; tileY += kTile) {
+        const int yEnd = std::min(h, tileY + kTile);
+        for (int tileX = 0; tileX < w; tileX += kTile) {
+            const int xEnd = std::min(w, tileX + kTile);
+            for (int y = tileY; y < yEnd; ++y) {
+                const std::uint32_t* row = source.Row(y);
+                if (right) {
+                    const int nx = h - 1 - y;
+                    for (int x = tileX; x < xEnd; ++x) {
+                        target[static_cast<std::size_t>(x) * h + nx] = row[x];
+                    }
+                } else {
+                    for (int x = tileX; x < xEnd; ++x) {
+                        target[static_cast<std::size_t>(w - 1 - x) * h + y] = row[x];
+                    }
+                }
+            }
         }
     }
     return out;
