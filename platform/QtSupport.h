@@ -1,7 +1,9 @@
 // Internal to the layer: the bridge between the layer's types and Qt.
 #pragma once
 
+#include <QEvent>
 #include <QGroupBox>
+#include <QObject>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
@@ -89,6 +91,32 @@ class RadioGroupWidget : public QGroupBox, public AlignHost {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+};
+
+// The client widget of a control's parent (nullptr for none).
+inline QWidget* ClientOf(TWinControl* parent) {
+    return parent != nullptr ? parent->ClientWidget() : nullptr;
+}
+
+inline TMouseButton MouseButtonOf(Qt::MouseButton button) {
+    if (button == Qt::RightButton) return TMouseButton::mbRight;
+    if (button == Qt::MiddleButton) return TMouseButton::mbMiddle;
+    return TMouseButton::mbLeft;
+}
+
+// Forwards an event of a widget to a function (keys, mouse).
+class EventHook : public QObject {
+  public:
+    using Handler = std::function<bool(QObject*, QEvent*)>;
+    EventHook(QObject* watched, Handler handler) : QObject(watched), handler_(std::move(handler)) {
+        watched->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return handler_(watched, event); }
+
+  private:
+    Handler handler_;
 };
 
 // Maps a Qt key event's key to the platform's virtual key code (0 for none).

@@ -1,0 +1,367 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "platform/Controls.h"
+#include "platform/QtSupport.h"
+
+namespace platform {
+
+using qt::ClientOf;
+using qt::EventHook;
+using qt::FromQString;
+using qt::MouseButtonOf;
+using qt::ToQString;
+
+// ---------------------------------------------------------- list adapters
+
+class TControlStrings : public TStrings {};
+
+namespace {
+
+class ListWidgetStrings : public TControlStrings {
+  public:
+    explicit ListWidgetStrings(QListWidget* list) : list_(list) {}
+    int Count() const override { return list_->count(); }
+    UnicodeString Strings(int index) const override {
+        Check(index, Count());
+        return FromQString(list_->item(index)->text());
+    }
+    void Put(int index, const UnicodeString& text) override {
+        Check(index, Count());
+        list_->item(index)->setText(ToQString(text));
+    }
+    void Insert(int index, const UnicodeString& text) override {
+        Check(index, Count() + 1);
+        const QSignalBlocker quiet(list_);
+        list_->insertItem(index, ToQString(text));
+    }
+    void Delete(int index) override {
+        Check(index, Count());
+        const QSignalBlocker quiet(list_);
+        delete list_->takeItem(index);
+    }
+    void Clear() override {
+        const QSignalBlocker quiet(list_);
+        list_->clear();
+    }
+    // The selection moves with the entry it was on.
+    void Exchange(int first, int second) override {
+        Check(first, Count());
+        Check(second, Count());
+        const int selected = list_->currentRow();
+        const QString kept = list_->item(first)->text();
+        list_->item(first)->setText(list_->item(second)->text());
+        list_->item(second)->setText(kept);
+        const QSignalBlocker quiet(list_);
+        if (selected == first) list_->setCurrentRow(second);
+        if (selected == second) list_->setCurrentRow(first);
+    }
+
+  private:
+    static void Check(int index, int limit) {
+        if (index < 0 || index >= limit) IndexError(index);
+    }
+    QListWidget* list_;
+};
+
+class ComboStrings : public TControlStrings {
+  public:
+    explicit ComboStrings(TComboBox* owner, QComboBox* combo) : owner_(owner), combo_(combo) {}
+    int Count() const override { return combo_->count(); }
+    UnicodeString Strings(int index) const override {
+        Check(index, Count());
+        return FromQString(combo_->itemText(index));
+    }
+    void Put(int index, const UnicodeString& text) override {
+        Check(index, Count());
+        combo_->setItemText(index, ToQString(text));
+    }
+    void Insert(int index, const UnicodeString& text) override {
+        Check(index, Count() + 1);
+        KeepText([&] { combo_->insertItem(index, ToQString(text)); });
+        if (owner_->selected_ >= index) ++owner_->selected_;
+    }
+    void Delete(int index) override {
+        Check(index, Count());
+        KeepText([&] { combo_->removeItem(index); });
+        if (owner_->selected_ == index) owner_->selected_ = -1;
+        if (owner_->selected_ > index) --owner_->selected_;
+    }
+    void Clear() override {
+        KeepText([&] { combo_->clear(); });
+        owner_->selected_ = -1;
+    }
+
+  private:
+    // Changing the items leaves the edit text as it was.
+    template <class Change>
+    void KeepText(Change change) {
+        const QSignalBlocker quiet(combo_);
+        const QString text = combo_->currentText();
+        change();
+        if (combo_->isEditable()) combo_->setEditText(text);
+    }
+    static void Check(int index, int limit) {
+        if (index < 0 || index >= limit) IndexError(index);
+    }
+    TComboBox* owner_;
+    QComboBox* combo_;
+};
+
+class MemoStrings : public TControlStrings {
+  public:
+    explicit MemoStrings(QPlainTextEdit* memo) : memo_(memo) {}
+    // A memo's text ends with a line end after its last line, which starts no
+    // line of its own.
+    int Count() const override {
+        QTextDocument* document = memo_->document();
+        const int blocks = document->blockCount();
+        return document->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
+    }
+    UnicodeString Strings(int index) const override {
+        Check(index, Count());
+        return FromQString(memo_->document()->findBlockByNumber(index).text());
+    }
+    void Put(int index, const UnicodeString& text) override {
+        Check(index, Count());
+        QTextCursor cursor(memo_->document()->findBlockByNumber(index));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(ToQString(text));
+    }
+    void Insert(int index, const UnicodeString& text) override {
+        const int count = Count();
+        Check(index, count + 1);
+        QTextDocument* document = memo_->document();
+        if (index == count) {
+            QTextCursor cursor(document);
+            cursor.movePosition(QTextCursor::End);
+            if (!document->lastBlock().text().isEmpty()) cursor.insertText(QStringLiteral("\n"));
+            cursor.insertText(ToQString(text) + QLatin1Char('\n'));
+        } else {
+            QTextCursor cursor(document->findBlockByNumber(index));
+            cursor.insertText(ToQString(text) + QLatin1Char('\n'));
+        }
+    }
+    void Delete(int index) override {
+        Check(index, Count());
+        QTextBlock block = memo_->document()->findBlockByNumber(index);
+        QTextCursor cursor(block);
+        QTextBlock next = block.next();
+        if (next.isValid()) {
+            cursor.setPosition(next.position(), QTextCursor::KeepAnchor);
+        } else {
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        }
+        cursor.removeSelectedText();
+    }
+    void Clear() override { memo_->clear(); }
+
+  private:
+    static void Check(int index, int limit) {
+        if (index < 0 || index >= limit) IndexError(index);
+    }
+    QPlainTextEdit* memo_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- TListBox
+
+TListBox::TListBox(TWinControl* parent, const char* name)
+    : TControl(new QListWidget(ClientOf(parent)), name) {
+    parent->Own(this);
+    auto* list = static_cast<QListWidget*>(widget_);
+    items_ = std::make_unique<ListWidgetStrings>(list);
+    QObject::connect(list, &QListWidget::itemClicked, list, [this] {
+        if (OnClick) Dispatch(OnClick);
+    });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this] {
+        if (OnDblClick) Dispatch(OnDblClick);
+    });
+    // Moving the selection with the keyboard clicks the list, too.
+    QObject::connect(list, &QListWidget::currentRowChanged, list, [this](int) {
+        if (QApplication::mouseButtons() == Qt::NoButton && OnClick) Dispatch(OnClick);
+    });
+    new EventHook(list->viewport(), [this](QObject*, QEvent* event) {
+        if (event->type() == QEvent::MouseButtonPress && OnMouseDown) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            Dispatch([&] {
+                OnMouseDown(MouseButtonOf(mouse->button()), qt::ShiftOf(mouse->modifiers()), at.x(),
+                            at.y());
+            });
+        }
+        return false;
+    });
+}
+
+TListBox::~TListBox() = default;
+
+TStrings& TListBox::Items() { return *items_; }
+const TStrings& TListBox::Items() const { return *items_; }
+int TListBox::ItemIndex() const { return static_cast<QListWidget*>(widget_)->currentRow(); }
+
+void TListBox::SetItemIndex(int index) {
+    auto* list = static_cast<QListWidget*>(widget_);
+    const QSignalBlocker quiet(list);
+    if (index < 0 || index >= list->count()) {
+        list->setCurrentRow(-1);
+        list->clearSelection();
+    } else {
+        list->setCurrentRow(index);
+    }
+    list->viewport()->update();
+}
+
+int TListBox::TopIndex() const {
+    auto* list = static_cast<QListWidget*>(widget_);
+    QListWidgetItem* item = list->itemAt(0, 0);
+    return item != nullptr ? list->row(item) : 0;
+}
+
+void TListBox::SetTopIndex(int index) {
+    auto* list = static_cast<QListWidget*>(widget_);
+    if (QListWidgetItem* item = list->item(index)) {
+        list->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    }
+}
+
+void TListBox::ClickItem(int index) {
+    if (!widget_->isEnabled()) return;
+    SetItemIndex(index);
+    if (OnMouseDown) Dispatch([&] { OnMouseDown(TMouseButton::mbLeft, {}, 1, 1); });
+    if (OnClick) Dispatch(OnClick);
+}
+
+void TListBox::DoubleClickItem(int index) {
+    if (!widget_->isEnabled()) return;
+    ClickItem(index);
+    if (OnDblClick) Dispatch(OnDblClick);
+}
+
+// --------------------------------------------------------------- TComboBox
+
+TComboBox::TComboBox(TWinControl* parent, const char* name, TComboBoxStyle style)
+    : TControl(new QComboBox(ClientOf(parent)), name) {
+    parent->Own(this);
+    auto* combo = static_cast<QComboBox*>(widget_);
+    combo->setEditable(style == TComboBoxStyle::csDropDown);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    items_ = std::make_unique<ComboStrings>(this, combo);
+    QObject::connect(combo, &QComboBox::activated, combo, [this](int index) {
+        selected_ = index;
+        if (OnChange) Dispatch(OnChange);
+        if (OnSelect) Dispatch(OnSelect);
+    });
+    if (combo->isEditable()) {
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] {
+            selected_ = -1;
+            if (OnChange) Dispatch(OnChange);
+        });
+    }
+}
+
+TComboBox::~TComboBox() = default;
+
+TStrings& TComboBox::Items() { return *items_; }
+const TStrings& TComboBox::Items() const { return *items_; }
+
+int TComboBox::ItemIndex() const { return selected_ < items_->Count() ? selected_ : -1; }
+
+void TComboBox::SetItemIndex(int index) {
+    auto* combo = static_cast<QComboBox*>(widget_);
+    const QSignalBlocker quiet(combo);
+    if (index < 0 || index >= combo->count()) {
+        selected_ = -1;
+        combo->setCurrentIndex(-1);
+        if (combo->isEditable()) combo->setEditText(QString());
+        return;
+    }
+    selected_ = index;
+    combo->setCurrentIndex(index);
+    if (combo->isEditable()) combo->setEditText(combo->itemText(index));
+}
+
+UnicodeString TComboBox::Text() const {
+    return FromQString(static_cast<QComboBox*>(widget_)->currentText());
+}
+
+void TComboBox::SetText(const UnicodeString& text) {
+    auto* combo = static_cast<QComboBox*>(widget_);
+    const int index =
+        combo->findText(ToQString(text), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (combo->isEditable()) {
+        const QSignalBlocker quiet(combo);
+        if (index >= 0) combo->setCurrentIndex(index);
+        combo->setEditText(ToQString(text));
+        selected_ = index;
+    } else {
+        SetItemIndex(index);
+    }
+}
+
+void TComboBox::SelectItem(int index) {
+    if (!widget_->isEnabled()) return;
+    SetItemIndex(index);
+    if (OnChange) Dispatch(OnChange);
+    if (OnSelect) Dispatch(OnSelect);
+}
+
+void TComboBox::TypeText(const UnicodeString& text) {
+    auto* combo = static_cast<QComboBox*>(widget_);
+    if (!widget_->isEnabled() || !combo->isEditable()) return;
+    {
+        const QSignalBlocker quiet(combo);
+        combo->setEditText(ToQString(text));
+    }
+    selected_ = -1;
+    if (OnChange) Dispatch(OnChange);
+}
+
+// ------------------------------------------------------------------- TMemo
+
+TMemo::TMemo(TWinControl* parent, const char* name)
+    : TControl(new QPlainTextEdit(ClientOf(parent)), name) {
+    parent->Own(this);
+    auto* memo = static_cast<QPlainTextEdit*>(widget_);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    lines_ = std::make_unique<MemoStrings>(memo);
+}
+
+TMemo::~TMemo() = default;
+
+TStrings& TMemo::Lines() { return *lines_; }
+const TStrings& TMemo::Lines() const { return *lines_; }
+
+void TMemo::SetScrollBars(TScrollStyle style) {
+    auto* memo = static_cast<QPlainTextEdit*>(widget_);
+    const bool horizontal = style == TScrollStyle::ssHorizontal || style == TScrollStyle::ssBoth;
+    const bool vertical = style == TScrollStyle::ssVertical || style == TScrollStyle::ssBoth;
+    // A horizontal scroll bar means lines are not wrapped.
+    memo->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    memo->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+}
+
+void TMemo::SetReadOnly(bool readOnly) {
+    static_cast<QPlainTextEdit*>(widget_)->setReadOnly(readOnly);
+}
+
+void TMemo::SetWordWrap(bool wrap) {
+    static_cast<QPlainTextEdit*>(widget_)->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth
+                                                                : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::ScrollToEnd() {
+    auto* memo = static_cast<QPlainTextEdit*>(widget_);
+    memo->moveCursor(QTextCursor::End);
+    memo->ensureCursorVisible();
+}
+
+}  // namespace platform
