@@ -37,6 +37,7 @@ constexpr TColor clBtnFace = 0xF0F0F0;
 constexpr TColor clBackground = 0x000000;
 constexpr TColor clScrollBar = 0xC8C8C8;
 constexpr TColor clWindowText = 0x000000;
+constexpr TColor clGrayText = 0x808080;
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 

@@ -12,9 +12,6 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-// The grey of disabled text, the memo's background.
-constexpr TColor clGrayText = 0x808080;
-
 template <class Control>
 Control* Placed(Control* control, int left, int top, int width, int height) {
     control->SetBounds(left, top, width, height);

@@ -16,9 +16,6 @@ TForm5* Form5 = nullptr;
 
 namespace {
 
-// The grey of disabled text, the memo's background.
-constexpr TColor clGrayText = 0x808080;
-
 // Data is copied and gaps are filled in pieces of this size, so that no row
 // needs a buffer of its whole size, however large its start or its file.
 constexpr long long kCopyChunk = 1 << 20;
