@@ -15,6 +15,7 @@
 
 #include "GifFixtures.h"
 #include "platform/ScriptedUser.h"
+#include "support/FileSizeLimit.h"
 #include "tool/converters/Unit6.h"
 
 namespace pixmodo {
@@ -422,27 +423,6 @@ TEST_F(GifToolWindow, ALockedBinStopsTheRunAndALockedListIsOnlyReported) {
     EXPECT_EQ(Read("Gif-.bin"), TwoFrameGifData());
     EXPECT_EQ(Text(Read("Gif--Addr.txt")), "old");
 }
-
-// Lets files of this process grow to a few bytes only, as a full disk does:
-// a write beyond the limit fails (EFBIG, its signal ignored).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit saved_{};
-    sighandler_t previousHandler_;
-};
 
 TEST_F(GifToolWindow, AWriteThatFailsOnAFullDiskEndsAndStopsTheRun) {
     Write("a.gif", TwoFrameGif());

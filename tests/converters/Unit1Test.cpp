@@ -17,6 +17,7 @@
 
 #include "PictureFixtures.h"
 #include "platform/ScriptedUser.h"
+#include "support/FileSizeLimit.h"
 #include "tool/converters/Unit1.h"
 
 namespace pixmodo {
@@ -513,27 +514,6 @@ TEST_F(ConverterWindow, ALockedBinStopsTheRunAndALockedListOnlyReportsIt) {
               kPngR5G6B5.size() + kBmpR5G6B5.size() + JpegR5G6B5().size());
     EXPECT_EQ(Text(testing::ReadFile(PathOf("Picture--Addr.txt"))), "old");
 }
-
-// Lets files of this process grow to a few bytes only, as a full disk does:
-// a write beyond the limit fails (EFBIG, its signal ignored).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit saved_{};
-    sighandler_t previousHandler_;
-};
 
 TEST_F(ConverterWindow, AFailedWriteEndsAndStopsTheRun) {
     WriteFixturePictures();

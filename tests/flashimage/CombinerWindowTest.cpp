@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/ScriptedUser.h"
+#include "support/FileSizeLimit.h"
 #include "tool/flashimage/Unit5.h"
 
 namespace pixmodo {
@@ -42,26 +43,6 @@ std::string Pattern(std::size_t size, int seed) {
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + seed * 31) % 251);
     return bytes;
 }
-
-// Lets writes fail past a file size, as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit saved_{};
-    sighandler_t previousHandler_;
-};
 
 // Holds a file locked as another program would.
 class Locked {
