@@ -33,13 +33,13 @@ const char* ConverterName(int codePage) {
     return codePage == 950 ? "windows-950-2000" : "windows-936-2000";
 }
 
-// One ICU converter per thread: converters keep state and are not
-// thread-safe; opening one is cheap next to the work of a conversion.
+// One ICU converter per thread and code page: converters keep state and are
+// not thread-safe; opening one is cheap next to the work of a conversion.
 class Converter {
   public:
-    Converter() {
+    explicit Converter(int codePage) {
         UErrorCode status = U_ZERO_ERROR;
-        handle_ = ucnv_open(ConverterName(SystemCodePage()), &status);
+        handle_ = ucnv_open(ConverterName(codePage), &status);
         if (U_FAILURE(status)) handle_ = nullptr;
     }
     ~Converter() {
@@ -61,21 +61,29 @@ void CheckLength(size_t length) {
     if (length > kMaxConvertedLength) throw Exception(U("Text too long to convert"));
 }
 
-UConverter* ThreadConverter() {
-    thread_local Converter converter;
-    if (converter.Get() == nullptr) throw Exception(U("code page converter unavailable"));
-    ucnv_reset(converter.Get());
-    return converter.Get();
+void CheckCodePage(int codePage) {
+    if (codePage != 936 && codePage != 950) {
+        throw Exception(u"code page " + IntToStr(codePage) + u" is not supported");
+    }
+}
+
+UConverter* ThreadConverter(int codePage) {
+    thread_local Converter gbk(936);
+    thread_local Converter big5(950);
+    UConverter* converter = codePage == 950 ? big5.Get() : gbk.Get();
+    if (converter == nullptr) throw Exception(U("code page converter unavailable"));
+    ucnv_reset(converter);
+    return converter;
 }
 
 // Decodes code page bytes. Invalid or unmapped sequences become '?' when
 // substitute is set (the system's conversion does the same), otherwise the
 // call reports failure.
-bool Decode(const AnsiString& text, bool substitute, UnicodeString& out) {
+bool Decode(int codePage, const AnsiString& text, bool substitute, UnicodeString& out) {
     out.clear();
     if (text.empty()) return true;
     CheckLength(text.size());
-    UConverter* cnv = ThreadConverter();
+    UConverter* cnv = ThreadConverter(codePage);
     UErrorCode status = U_ZERO_ERROR;
     if (substitute) {
         ucnv_setToUCallBack(
@@ -106,11 +114,11 @@ bool Decode(const AnsiString& text, bool substitute, UnicodeString& out) {
 
 // Encodes UTF-16 into the code page; unmappable characters become '?'.
 // Returns whether every character had a mapping.
-bool Encode(const UnicodeString& text, AnsiString& out) {
+bool Encode(int codePage, const UnicodeString& text, AnsiString& out) {
     out.clear();
     if (text.empty()) return true;
     CheckLength(text.size());
-    UConverter* cnv = ThreadConverter();
+    UConverter* cnv = ThreadConverter(codePage);
     UErrorCode status = U_ZERO_ERROR;
     bool lossless = true;
     // Collects the fallbacks ourselves so a lossy conversion is reported.
@@ -158,18 +166,30 @@ int SystemCodePage() {
 int SystemDefaultLCID() { return SystemCodePage() == 950 ? 1028 : 2052; }
 
 UnicodeString AnsiToUnicode(const AnsiString& text) {
-    UnicodeString out;
-    Decode(text, true, out);
-    return out;
+    return CodePageToUnicode(SystemCodePage(), text);
 }
 
 AnsiString UnicodeToAnsi(const UnicodeString& text) {
-    AnsiString out;
-    Encode(text, out);
+    return UnicodeToCodePage(SystemCodePage(), text);
+}
+
+bool TryUnicodeToAnsi(const UnicodeString& text, AnsiString& out) {
+    return Encode(SystemCodePage(), text, out);
+}
+
+UnicodeString CodePageToUnicode(int codePage, const std::string& bytes) {
+    CheckCodePage(codePage);
+    UnicodeString out;
+    Decode(codePage, bytes, true, out);
     return out;
 }
 
-bool TryUnicodeToAnsi(const UnicodeString& text, AnsiString& out) { return Encode(text, out); }
+std::string UnicodeToCodePage(int codePage, const UnicodeString& text) {
+    CheckCodePage(codePage);
+    std::string out;
+    Encode(codePage, text, out);
+    return out;
+}
 
 UnicodeString Utf8ToUnicode(const std::string& text) {
     if (text.empty()) return {};
@@ -202,7 +222,7 @@ std::string UnicodeToUtf8(const UnicodeString& text) {
 
 bool AnsiPathToUtf8(const AnsiString& path, std::string& out) {
     UnicodeString wide;
-    if (!Decode(path, false, wide)) {
+    if (!Decode(SystemCodePage(), path, false, wide)) {
         out.clear();
         return false;
     }

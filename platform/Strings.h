@@ -27,6 +27,11 @@ AnsiString UnicodeToAnsi(const UnicodeString& text);
 // Like UnicodeToAnsi, but reports whether every character could be mapped.
 bool TryUnicodeToAnsi(const UnicodeString& text, AnsiString& out);
 
+// The same through code page 936 (GBK) or 950 (BIG5) by number, whatever the
+// system code page is; other numbers throw platform::Exception.
+UnicodeString CodePageToUnicode(int codePage, const std::string& bytes);
+std::string UnicodeToCodePage(int codePage, const UnicodeString& text);
+
 // UTF-8 (file names on disk, Qt) <-> UTF-16.
 UnicodeString Utf8ToUnicode(const std::string& text);
 std::string UnicodeToUtf8(const UnicodeString& text);

@@ -1,8 +1,6 @@
 #include "platform/Transliterate.h"
 
 #include <unicode/translit.h>
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
 #include <unicode/unistr.h>
 
 #include <memory>
@@ -51,45 +49,6 @@ bool Map(bool toSimplified, const UnicodeString& text, UnicodeString& out) {
     return true;
 }
 
-class Converter {
-  public:
-    explicit Converter(int codePage) {
-        if (codePage != 936 && codePage != 950) {
-            throw Exception(u"code page " + IntToStr(codePage) + u" is not supported");
-        }
-        UErrorCode status = U_ZERO_ERROR;
-        handle_ = ucnv_open(codePage == 950 ? "windows-950-2000" : "windows-936-2000", &status);
-        if (U_FAILURE(status) || handle_ == nullptr) {
-            handle_ = nullptr;
-            throw Exception(u"code page converter unavailable");
-        }
-    }
-    ~Converter() {
-        if (handle_ != nullptr) ucnv_close(handle_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    UConverter* Get() const { return handle_; }
-
-  private:
-    UConverter* handle_ = nullptr;
-};
-
-void QuestionMarkToU(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                     UConverterCallbackReason reason, UErrorCode* err) {
-    if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL && reason != UCNV_IRREGULAR) return;
-    *err = U_ZERO_ERROR;
-    static const UChar question = u'?';
-    ucnv_cbToUWriteUChars(args, &question, 1, 0, err);
-}
-
-void QuestionMarkFromU(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t, UChar32,
-                       UConverterCallbackReason reason, UErrorCode* err) {
-    if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL && reason != UCNV_IRREGULAR) return;
-    *err = U_ZERO_ERROR;
-    ucnv_cbFromUWriteBytes(args, "?", 1, 0, err);
-}
-
 }  // namespace
 
 bool MapToSimplifiedChinese(const UnicodeString& text, UnicodeString& out) {
@@ -98,38 +57,6 @@ bool MapToSimplifiedChinese(const UnicodeString& text, UnicodeString& out) {
 
 bool MapToTraditionalChinese(const UnicodeString& text, UnicodeString& out) {
     return Map(false, text, out);
-}
-
-UnicodeString CodePageToUnicode(int codePage, const std::string& bytes) {
-    Converter converter(codePage);
-    if (bytes.empty()) return {};
-    if (bytes.size() > kMaxLength) throw Exception(u"Text too long to convert");
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(converter.Get(), QuestionMarkToU, nullptr, nullptr, nullptr, &status);
-    // Every code page byte yields at most one UTF-16 unit.
-    std::u16string buffer(bytes.size() + 1, u'\0');
-    const int32_t length = ucnv_toUChars(converter.Get(), reinterpret_cast<UChar*>(buffer.data()),
-                                         static_cast<int32_t>(buffer.size()), bytes.data(),
-                                         static_cast<int32_t>(bytes.size()), &status);
-    if (U_FAILURE(status)) return UnicodeString(bytes.size(), u'?');
-    buffer.resize(static_cast<std::size_t>(length));
-    return buffer;
-}
-
-std::string UnicodeToCodePage(int codePage, const UnicodeString& text) {
-    Converter converter(codePage);
-    if (text.empty()) return {};
-    if (text.size() > kMaxLength) throw Exception(u"Text too long to convert");
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(converter.Get(), QuestionMarkFromU, nullptr, nullptr, nullptr, &status);
-    // A UTF-16 unit never needs more than two bytes of these code pages.
-    std::string buffer(text.size() * 2 + 2, '\0');
-    const int32_t length = ucnv_fromUChars(
-        converter.Get(), buffer.data(), static_cast<int32_t>(buffer.size()),
-        reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), &status);
-    if (U_FAILURE(status)) return std::string(text.size(), '?');
-    buffer.resize(static_cast<std::size_t>(length));
-    return buffer;
 }
 
 }  // namespace platform
