@@ -39,32 +39,6 @@ PngPixels ReadPngPixels(const AnsiString& path) {
     return out;
 }
 
-std::vector<AnsiString> FolderEntryNames(const AnsiString& folder) {
-    std::vector<AnsiString> names;
-    for (const platform::TSearchEntry& entry : platform::FindFiles(folder + "*.*")) {
-        names.push_back(entry.Name);
-    }
-    return names;
-}
-
 AnsiString CurrentFolder() { return platform::GetCurrentDir(); }
-
-FileWrite AppendToFile(const platform::WideString& path, std::span<const std::uint8_t> bytes) {
-    platform::TFileHandle file = platform::CreateFileRW(path);
-    if (!file) return FileWrite::NotOpened;
-    if (file.Seek(0, platform::TSeekOrigin::End) < 0) return FileWrite::Failed;
-    const auto count = static_cast<long long>(bytes.size());
-    if (count == 0) return FileWrite::Done;
-    return file.WriteAll(bytes.data(), count) ? FileWrite::Done : FileWrite::Failed;
-}
-
-FileWrite ReplaceFileContent(const platform::WideString& path, const std::string& bytes) {
-    platform::TFileHandle file = platform::CreateFileRW(path);
-    if (!file) return FileWrite::NotOpened;
-    const auto count = static_cast<long long>(bytes.size());
-    if ((count > 0 && !file.WriteAll(bytes.data(), count)) || !file.Truncate(count))
-        return FileWrite::Failed;
-    return FileWrite::Done;
-}
 
 }  // namespace pixmodo::picture_io

@@ -32,17 +32,7 @@ struct PngPixels {
 // Throws platform::Exception when the file cannot be read or decoded.
 PngPixels ReadPngPixels(const platform::AnsiString& path);
 
-// Entry names of a folder (path ending in "/") in the file system's order;
-// nothing when it cannot be searched.
-std::vector<platform::AnsiString> FolderEntryNames(const platform::AnsiString& folder);
 // The process's current folder in the system code page.
 platform::AnsiString CurrentFolder();
-
-enum class FileWrite { Done, NotOpened, Failed };
-// Opens the file read-write and exclusively (created when missing) and
-// appends the bytes at its end.
-FileWrite AppendToFile(const platform::WideString& path, std::span<const std::uint8_t> bytes);
-// The same, writing from the start and cutting the file after the bytes.
-FileWrite ReplaceFileContent(const platform::WideString& path, const std::string& bytes);
 
 }  // namespace pixmodo::picture_io

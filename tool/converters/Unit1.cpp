@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/PictureReaders.h"
 #include "tool/converters/AddrList.h"
+#include "tool/converters/ConverterFiles.h"
 #include "tool/converters/PictureFiles.h"
 #include "tool/converters/PictureKeying.h"
 #include "tool/converters/PictureList.h"
@@ -194,7 +195,7 @@ void TForm1::BtnInputPictureClick() {
 void TForm1::FillPictureList(const AnsiString& chosenPath) {
     FolderPath = FolderOfPicturePath(chosenPath);
     ListBox1->Items().Clear();
-    for (const AnsiString& path : ListPictures(FolderPath, FolderEntryNames)) {
+    for (const AnsiString& path : ListPictures(FolderPath, ListFolder)) {
         ListBox1->Items().Add(AnsiToUnicode(path));
     }
 }
@@ -457,17 +458,7 @@ int TForm1::WriteBinFile(std::span<const std::uint8_t> data) {
         ShowMessage(u"The file does not exist.");
         return 1;
     }
-    switch (AppendToFile(OutBinPath, data)) {
-        case FileWrite::Done:
-            return 0;
-        case FileWrite::NotOpened:
-            ShowMessage(u"The file might not be accessibl.");
-            return 2;
-        case FileWrite::Failed:
-        default:
-            ShowMessage(u"Fail to write the file.");
-            return 3;
-    }
+    return ReportFileWrite(AppendToFile(OutBinPath, data));
 }
 
 int TForm1::WriteAddrText() {
@@ -476,17 +467,7 @@ int TForm1::WriteAddrText() {
         return 1;
     }
     const std::string bytes = AddrListBytes(Memo1->Lines().ToVector());
-    switch (ReplaceFileContent(AddrListPathOf(OutBinPath), bytes)) {
-        case FileWrite::Done:
-            return 0;
-        case FileWrite::NotOpened:
-            ShowMessage(u"The file might not be accessibl.");
-            return 2;
-        case FileWrite::Failed:
-        default:
-            ShowMessage(u"Fail to write the file.");
-            return 3;
-    }
+    return ReportFileWrite(ReplaceFileContent(AddrListPathOf(OutBinPath), bytes));
 }
 
 }  // namespace pixmodo

@@ -6,14 +6,13 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "tool/converters/AddrList.h"
-#include "tool/converters/GifFiles.h"
+#include "tool/converters/ConverterFiles.h"
 #include "tool/converters/GifFrames.h"
 #include "tool/converters/GifList.h"
 
 namespace pixmodo {
 
 using namespace platform;
-using gif_io::GifWrite;
 
 TForm6* Form6 = nullptr;
 
@@ -142,7 +141,7 @@ void TForm6::ListBox1Click() {
 void TForm6::FillGifList(const AnsiString& chosenPath) {
     FolderPath = GifFolderOf(chosenPath);
     ListBox1->Items().Clear();
-    for (const AnsiString& name : GifNamesOf(gif_io::FolderEntries(FolderPath))) {
+    for (const AnsiString& name : GifNamesOf(ListFolder(FolderPath))) {
         ListBox1->Items().Add(AnsiToUnicode(name));
     }
 }
@@ -324,17 +323,7 @@ int TForm6::WriteBinFile(std::span<const std::uint8_t> data) {
         ShowMessage(u"The file does not exist.");
         return 1;
     }
-    switch (gif_io::AppendBytes(OutBinPath, data)) {
-        case GifWrite::Done:
-            return 0;
-        case GifWrite::NotOpened:
-            ShowMessage(u"The file might not be accessibl.");
-            return 2;
-        case GifWrite::Failed:
-        default:
-            ShowMessage(u"Fail to write the file.");
-            return 3;
-    }
+    return ReportFileWrite(AppendToFile(OutBinPath, data));
 }
 
 int TForm6::WriteAddrText() {
@@ -342,17 +331,8 @@ int TForm6::WriteAddrText() {
         ShowMessage(u"The file does not exist.");
         return 1;
     }
-    switch (gif_io::ReplaceContent(AddrListPathOf(OutBinPath), AddrListBytes(listLines_))) {
-        case GifWrite::Done:
-            return 0;
-        case GifWrite::NotOpened:
-            ShowMessage(u"The file might not be accessibl.");
-            return 2;
-        case GifWrite::Failed:
-        default:
-            ShowMessage(u"Fail to write the file.");
-            return 3;
-    }
+    return ReportFileWrite(
+        ReplaceFileContent(AddrListPathOf(OutBinPath), AddrListBytes(listLines_)));
 }
 
 }  // namespace pixmodo

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "tool/converters/AddrList.h"
+#include "tool/converters/ConverterFiles.h"
 
 namespace pixmodo {
 
@@ -34,42 +35,6 @@ bool ReadWholeFile(const AnsiString& path, std::vector<std::uint8_t>& bytes) {
         done += got;
     }
     return true;
-}
-
-enum class WriteResult { Done, NotOpened, Failed };
-
-WriteResult AppendBytes(const WideString& path, std::span<const std::uint8_t> bytes) {
-    TFileHandle file = CreateFileRW(path);
-    if (!file) return WriteResult::NotOpened;
-    if (file.Seek(0, TSeekOrigin::End) < 0) return WriteResult::Failed;
-    if (bytes.empty()) return WriteResult::Done;
-    return file.WriteAll(bytes.data(), static_cast<long long>(bytes.size())) ? WriteResult::Done
-                                                                             : WriteResult::Failed;
-}
-
-WriteResult ReplaceText(const WideString& path, const AnsiString& text) {
-    TFileHandle file = CreateFileRW(path);
-    if (!file) return WriteResult::NotOpened;
-    const auto count = static_cast<long long>(text.size());
-    if ((count > 0 && !file.WriteAll(text.data(), count)) || !file.Truncate(count)) {
-        return WriteResult::Failed;
-    }
-    return WriteResult::Done;
-}
-
-// The result code of a write and its message.
-int Reported(WriteResult result) {
-    switch (result) {
-        case WriteResult::Done:
-            return 0;
-        case WriteResult::NotOpened:
-            ShowMessage(u"The file might not be accessibl.");
-            return 2;
-        case WriteResult::Failed:
-        default:
-            ShowMessage(u"Fail to write the file.");
-            return 3;
-    }
 }
 
 }  // namespace
@@ -363,7 +328,7 @@ int TForm7::WriteBinFile() {
         ShowMessage(u"The file does not exist.");
         return 1;
     }
-    return Reported(AppendBytes(OutBinPath, SampleBuffer));
+    return ReportFileWrite(AppendToFile(OutBinPath, SampleBuffer));
 }
 
 int TForm7::WriteAddrText() {
@@ -371,7 +336,7 @@ int TForm7::WriteAddrText() {
         ShowMessage(u"The file does not exist.");
         return 1;
     }
-    return Reported(ReplaceText(AddrListPathOf(OutBinPath), WavInfoText));
+    return ReportFileWrite(ReplaceFileContent(AddrListPathOf(OutBinPath), WavInfoText));
 }
 
 void TForm7::Button3Click() { Close(); }

@@ -1,0 +1,51 @@
+#include "tool/converters/ConverterFiles.h"
+
+#include "platform/Files.h"
+#include "platform/UserSeam.h"
+
+namespace pixmodo {
+
+using platform::AnsiString;
+
+std::vector<AnsiString> ListFolder(const AnsiString& folder) {
+    std::vector<AnsiString> names;
+    for (const platform::TSearchEntry& entry : platform::FindFiles(folder + "*.*")) {
+        names.push_back(entry.Name);
+    }
+    return names;
+}
+
+FileWrite AppendToFile(const platform::WideString& path, std::span<const std::uint8_t> bytes) {
+    platform::TFileHandle file = platform::CreateFileRW(path);
+    if (!file) return FileWrite::NotOpened;
+    if (file.Seek(0, platform::TSeekOrigin::End) < 0) return FileWrite::Failed;
+    const auto count = static_cast<long long>(bytes.size());
+    if (count == 0) return FileWrite::Done;
+    return file.WriteAll(bytes.data(), count) ? FileWrite::Done : FileWrite::Failed;
+}
+
+FileWrite ReplaceFileContent(const platform::WideString& path, const std::string& bytes) {
+    platform::TFileHandle file = platform::CreateFileRW(path);
+    if (!file) return FileWrite::NotOpened;
+    const auto count = static_cast<long long>(bytes.size());
+    if ((count > 0 && !file.WriteAll(bytes.data(), count)) || !file.Truncate(count)) {
+        return FileWrite::Failed;
+    }
+    return FileWrite::Done;
+}
+
+int ReportFileWrite(FileWrite result) {
+    switch (result) {
+        case FileWrite::Done:
+            return 0;
+        case FileWrite::NotOpened:
+            platform::ShowMessage(u"The file might not be accessibl.");
+            return 2;
+        case FileWrite::Failed:
+        default:
+            platform::ShowMessage(u"Fail to write the file.");
+            return 3;
+    }
+}
+
+}  // namespace pixmodo

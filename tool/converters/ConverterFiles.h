@@ -1,0 +1,31 @@
+// The file calls the converter windows share: the entries of a folder, and
+// appending to a bin or replacing a companion text, each file opened
+// read-write and unshared (created when missing), with the messages that
+// report a failed write.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Strings.h"
+
+namespace pixmodo {
+
+// Entry names of a folder (path ending in "/") in the file system's order,
+// "." and ".." among them; nothing when it cannot be searched.
+std::vector<platform::AnsiString> ListFolder(const platform::AnsiString& folder);
+
+enum class FileWrite { Done, NotOpened, Failed };
+// Appends the bytes at the file's end.
+FileWrite AppendToFile(const platform::WideString& path, std::span<const std::uint8_t> bytes);
+// Writes the bytes from the start and cuts the file after them.
+FileWrite ReplaceFileContent(const platform::WideString& path, const std::string& bytes);
+
+// The converters' result codes of a write: 0 done; 2 the file could not be
+// opened ("The file might not be accessibl."); 3 a write failed ("Fail to
+// write the file."). The message is shown for a failure.
+int ReportFileWrite(FileWrite result);
+
+}  // namespace pixmodo
