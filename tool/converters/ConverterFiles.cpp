@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/UserSeam.h"
+#include "tool/converters/AddrList.h"
 
 namespace pixmodo {
 
@@ -46,6 +47,26 @@ int ReportFileWrite(FileWrite result) {
             platform::ShowMessage(u"Fail to write the file.");
             return 3;
     }
+}
+
+namespace {
+
+bool NoBinChosen(const platform::WideString& binPath) {
+    if (!binPath.empty()) return false;
+    platform::ShowMessage(u"The file does not exist.");
+    return true;
+}
+
+}  // namespace
+
+int AppendToRunBin(const platform::WideString& binPath, std::span<const std::uint8_t> bytes) {
+    if (NoBinChosen(binPath)) return 1;
+    return ReportFileWrite(AppendToFile(binPath, bytes));
+}
+
+int ReplaceRunList(const platform::WideString& binPath, const std::string& bytes) {
+    if (NoBinChosen(binPath)) return 1;
+    return ReportFileWrite(ReplaceFileContent(AddrListPathOf(binPath), bytes));
 }
 
 }  // namespace pixmodo

@@ -28,4 +28,11 @@ FileWrite ReplaceFileContent(const platform::WideString& path, const std::string
 // write the file."). The message is shown for a failure.
 int ReportFileWrite(FileWrite result);
 
+// A converter run's writes, by the path of its bin: appending to the bin, and
+// replacing the address list (or companion text) beside it. Each gives the
+// codes of ReportFileWrite, and 1 with "The file does not exist." when no bin
+// was chosen.
+int AppendToRunBin(const platform::WideString& binPath, std::span<const std::uint8_t> bytes);
+int ReplaceRunList(const platform::WideString& binPath, const std::string& bytes);
+
 }  // namespace pixmodo

@@ -454,20 +454,11 @@ int TForm1::AskBinFileName() {
 }
 
 int TForm1::WriteBinFile(std::span<const std::uint8_t> data) {
-    if (OutBinPath.empty()) {
-        ShowMessage(u"The file does not exist.");
-        return 1;
-    }
-    return ReportFileWrite(AppendToFile(OutBinPath, data));
+    return AppendToRunBin(OutBinPath, data);
 }
 
 int TForm1::WriteAddrText() {
-    if (OutBinPath.empty()) {
-        ShowMessage(u"The file does not exist.");
-        return 1;
-    }
-    const std::string bytes = AddrListBytes(Memo1->Lines().ToVector());
-    return ReportFileWrite(ReplaceFileContent(AddrListPathOf(OutBinPath), bytes));
+    return ReplaceRunList(OutBinPath, AddrListBytes(Memo1->Lines().ToVector()));
 }
 
 }  // namespace pixmodo

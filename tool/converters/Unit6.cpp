@@ -319,20 +319,9 @@ int TForm6::AskBinFileName() {
 }
 
 int TForm6::WriteBinFile(std::span<const std::uint8_t> data) {
-    if (OutBinPath.empty()) {
-        ShowMessage(u"The file does not exist.");
-        return 1;
-    }
-    return ReportFileWrite(AppendToFile(OutBinPath, data));
+    return AppendToRunBin(OutBinPath, data);
 }
 
-int TForm6::WriteAddrText() {
-    if (OutBinPath.empty()) {
-        ShowMessage(u"The file does not exist.");
-        return 1;
-    }
-    return ReportFileWrite(
-        ReplaceFileContent(AddrListPathOf(OutBinPath), AddrListBytes(listLines_)));
-}
+int TForm6::WriteAddrText() { return ReplaceRunList(OutBinPath, AddrListBytes(listLines_)); }
 
 }  // namespace pixmodo

@@ -323,21 +323,9 @@ int TForm7::AskBinFileName() {
     return 0;
 }
 
-int TForm7::WriteBinFile() {
-    if (OutBinPath.empty()) {
-        ShowMessage(u"The file does not exist.");
-        return 1;
-    }
-    return ReportFileWrite(AppendToFile(OutBinPath, SampleBuffer));
-}
+int TForm7::WriteBinFile() { return AppendToRunBin(OutBinPath, SampleBuffer); }
 
-int TForm7::WriteAddrText() {
-    if (OutBinPath.empty()) {
-        ShowMessage(u"The file does not exist.");
-        return 1;
-    }
-    return ReportFileWrite(ReplaceFileContent(AddrListPathOf(OutBinPath), WavInfoText));
-}
+int TForm7::WriteAddrText() { return ReplaceRunList(OutBinPath, WavInfoText); }
 
 void TForm7::Button3Click() { Close(); }
 
