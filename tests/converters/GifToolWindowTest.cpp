@@ -16,6 +16,7 @@
 #include "GifFixtures.h"
 #include "platform/ScriptedUser.h"
 #include "support/FileSizeLimit.h"
+#include "support/LockedFile.h"
 #include "tool/converters/Unit6.h"
 
 namespace pixmodo {
@@ -65,18 +66,6 @@ Bytes TwoFrameGifData() {
 Bytes BlueGif() {
     return testing::GifFile(10, 10, kPalette, {testing::SolidFrame(0, 0, 10, 10, 2)});
 }
-
-// Holds an exclusive lock on a file, as another program keeping it open.
-class LockedFile {
-  public:
-    explicit LockedFile(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
-        flock(fd_, LOCK_EX | LOCK_NB);
-    }
-    ~LockedFile() { close(fd_); }
-
-  private:
-    int fd_;
-};
 
 class GifToolWindow : public ::testing::Test {
   protected:

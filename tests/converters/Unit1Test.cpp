@@ -18,6 +18,7 @@
 #include "PictureFixtures.h"
 #include "platform/ScriptedUser.h"
 #include "support/FileSizeLimit.h"
+#include "support/LockedFile.h"
 #include "tool/converters/Unit1.h"
 
 namespace pixmodo {
@@ -474,18 +475,6 @@ TEST_F(ConverterWindow, MovingPicturesKeepsTheSelectionOnTheMovedItem) {
     EXPECT_EQ(form->ListBox1->ItemIndex(), 1);
     EXPECT_EQ(ListedPictures()[1], before[0]);
 }
-
-// Holds an exclusive lock on a file, as another program keeping it open.
-class LockedFile {
-  public:
-    explicit LockedFile(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
-        flock(fd_, LOCK_EX | LOCK_NB);
-    }
-    ~LockedFile() { close(fd_); }
-
-  private:
-    int fd_;
-};
 
 TEST_F(ConverterWindow, ALockedBinStopsTheRunAndALockedListOnlyReportsIt) {
     WriteFixturePictures();

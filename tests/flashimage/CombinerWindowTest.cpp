@@ -17,6 +17,7 @@
 
 #include "platform/ScriptedUser.h"
 #include "support/FileSizeLimit.h"
+#include "support/LockedFile.h"
 #include "tool/flashimage/Unit5.h"
 
 namespace pixmodo {
@@ -43,18 +44,6 @@ std::string Pattern(std::size_t size, int seed) {
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + seed * 31) % 251);
     return bytes;
 }
-
-// Holds a file locked as another program would.
-class Locked {
-  public:
-    explicit Locked(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
-        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) throw std::runtime_error("lock failed");
-    }
-    ~Locked() { ::close(fd_); }
-
-  private:
-    int fd_;
-};
 
 class CombinerWindow : public ::testing::Test {
   protected:
@@ -325,7 +314,7 @@ TEST_F(CombinerWindow, PickingFailures) {
     EXPECT_FALSE(form_->Button2->Enabled());
 
     {
-        const Locked lock(PathOf("a.bin"));
+        const LockedFile lock(PathOf("a.bin"));
         Pick(form_->Button1, "a.bin");
     }
     EXPECT_EQ(user_.Messages(), Messages{u"The file might not be accessibl."});
@@ -375,11 +364,11 @@ TEST_F(CombinerWindow, CombineFailuresLeaveTheOutputAsItWas) {
         std::string output;
         UnicodeString message;
     };
-    std::unique_ptr<Locked> lock;
+    std::unique_ptr<LockedFile> lock;
     const std::vector<Case> cases = {
-        {"output locked", [&] { lock = std::make_unique<Locked>(PathOf("out.bin")); },
+        {"output locked", [&] { lock = std::make_unique<LockedFile>(PathOf("out.bin")); },
          [&] { lock.reset(); }, "out.bin", u"Can't open " + U16(PathOf("out.bin"))},
-        {"row locked", [&] { lock = std::make_unique<Locked>(PathOf("b.bin")); },
+        {"row locked", [&] { lock = std::make_unique<LockedFile>(PathOf("b.bin")); },
          [&] { lock.reset(); }, "out.bin", u"Can't open " + U16(PathOf("b.bin"))},
         {"row is the output", [] {}, [] {}, "b.bin", u"Can't open " + U16(PathOf("b.bin"))},
         {"row vanished", [&] { fs::rename(PathOf("b.bin"), PathOf("b.away")); },
@@ -453,7 +442,7 @@ TEST_F(CombinerWindow, AListThatCannotBeWrittenIsToldAndTheBinStays) {
     Pick(form_->Button1, "a.bin");
     user_.ClearRecords();
     {
-        const Locked lock(PathOf("out-Addr.txt"));
+        const LockedFile lock(PathOf("out-Addr.txt"));
         Combine("out");
     }
     EXPECT_EQ(user_.Messages(), (Messages{u"The file might not be accessibl.", u"Combine over"}));
