@@ -9,23 +9,23 @@
 namespace platform {
 
 class Exception : public std::runtime_error {
-public:
+  public:
     explicit Exception(const UnicodeString& message);
     const UnicodeString& Message() const { return message_; }
 
-private:
+  private:
     UnicodeString message_;
 };
 
 // A text that is no number, read by StrToInt.
 class EConvertError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A file that cannot be opened or created.
 class EFOpenError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
