@@ -10,7 +10,7 @@
 //   user.AnswerCancel();                        // the one after: cancelled
 //   form->BtnMConvert->Click();
 //   ASSERT_TRUE(user.RunUntil([&] { return !form->Timer1->Enabled(); }, 5000));
-//   EXPECT_EQ(user.Messages(), std::vector<std::u16string>{u"Convert OK!"});
+//   EXPECT_EQ(user.Messages().back(), u"Convert ok");
 //
 // A dialog that comes with no answer queued is recorded in Unexpected() and
 // cancelled; a question with no answer queued gets mrCancel, a font dialog
