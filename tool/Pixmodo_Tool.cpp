@@ -11,6 +11,7 @@ int main() {
         Application->MainFormOnTaskBar = true;
         pixmodo::CreateToolForms();
         Application->Run();
+        Application->DestroyForms();
     } catch (...) {
         // An exception that escapes start-up or the loop is shown, then the
         // program ends.
