@@ -286,6 +286,18 @@ TEST_F(ConverterWindow, ArgbPngTakesTheStoredAlphaTurnedLikeThePreview) {
     EXPECT_EQ(MemoLines(), (std::vector<UnicodeString>{
                                U16("{1, 3, 0x00000000, 0x00000006},//" + PathOf("wide.png"))}));
 
+    // A square PNG keeps its stored orientation under a rotation.
+    Write("square.png", testing::PngFile(2, 2,
+                                         {{0x12, 0x34, 0x56, 0x80},
+                                          {0, 0, 0, 0xFF},
+                                          {0xFF, 0xFF, 0xFF, 0x00},
+                                          {0x10, 0x20, 0x30, 0x40}},
+                                         true));
+    ChoosePicture("square.png");
+    Convert(form->BtnSConvert, "square");
+    EXPECT_EQ(testing::ReadFile(PathOf("square.bin")),
+              (Bytes{0x35, 0x81, 0x00, 0xF0, 0xFF, 0x0F, 0x23, 0x41}));
+
     // A PNG without alpha channel: the message, and the picture written as
     // fully opaque, so the bin still holds the size its line gives.
     Write("rgb.png", testing::PngFile(2, 1, {{0xFF, 0, 0, 0}, {0, 0, 0, 0}}, false));

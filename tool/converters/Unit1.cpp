@@ -412,15 +412,16 @@ void TForm1::EncodeWorkBitmap(PixelFormat format, const EncodeOptions& options,
 
 void TForm1::EncodeArgb4444(const EncodeOptions& options, std::span<std::uint8_t> out) {
     ProgressBar1->SetPosition(0);
-    const Rotation rotation = previewRotation_;
     const PngPixels png = ReadPngPixels(PicPath);
+    // A square PNG is written in its stored orientation whatever the
+    // rotation; only a turned PNG that is not square is turned as the
+    // preview was, so that its data still has the preview's size.
+    const Rotation rotation = png.width == png.height ? Rotation::None : previewRotation_;
     if (!png.hasAlpha) {
         // The bytes stay reserved for the picture: it is written as the PNG
         // it is, every pixel opaque.
         ShowMessage(u"The png don't have Alpha");
     }
-    // The stored PNG turned as the preview was, so that its data has the
-    // preview's size.
     const RotatedPixels turned =
         RotatePixels(PixelRows{png.pixels.data(), png.width, png.width, png.height}, rotation);
     if (turned.width != PicWidth || turned.height != PicHeight) {
