@@ -3,9 +3,9 @@
 #include <array>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <thread>
 
+#include "platform/Files.h"
 #include "terminal/HexText.h"
 #include "terminal/InfoImage.h"
 #include "terminal/Unit1.h"
@@ -36,21 +36,27 @@ void TForm1::BtnLoadInfoClick() {
     const UnicodeString name = OpenDialog1->FileName;
     if (name.empty()) return;
 
-    std::ifstream file(UnicodeToUtf8(name), std::ios::binary);
+    // Only a regular file opens: a pipe or a device under the chosen name
+    // would block the window in the open or the read.
+    TFileHandle file = OpenFileRead(WideString(name));
     if (!file) {  // a cancelled dialog leaves "*.bin": no file
         InfoSize = 0;
         ShowMessage(kSizeError);
         return;
     }
-    file.seekg(0, std::ios::end);
-    const long long size = static_cast<long long>(file.tellg());
+    const long long size = file.Size();
     if (!IsInfoImageSize(size)) {
         InfoSize = 0;
         ShowMessage(kSizeError);
         return;
     }
-    file.seekg(0, std::ios::beg);
-    if (!file.read(reinterpret_cast<char*>(InfoBuffer.data()), size)) {
+    long long done = 0;
+    while (done < size) {
+        const long long got = file.Read(InfoBuffer.data() + done, size - done);
+        if (got <= 0) break;
+        done += got;
+    }
+    if (done != size) {
         InfoSize = 0;
         ShowMessage(u"Open fail!");
         return;

@@ -1,4 +1,6 @@
 // The UserInfo download to the simulated module.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -90,6 +92,24 @@ TEST_F(ThreadDownload, LoadingShowsPathAndChecksumAndRefusesOtherSizes) {
     EXPECT_EQ(user.Messages(), Messages{u"Error size of file,please review you bin file!"});
     EXPECT_FALSE(form->EditCRC->Text().empty());
     EXPECT_EQ(user.Dialogs().back().FileName, u"*.bin");
+}
+
+TEST_F(ThreadDownload, NamesOfNoRegularFileAreRefusedWithoutBlocking) {
+    // A pipe nobody writes to would block an open or a read for ever.
+    const std::string pipe = folder.File("pipe.bin");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string dir = folder.File("folder.bin");
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    for (const std::string& path : {pipe, dir}) {
+        SCOPED_TRACE(path);
+        Load(MakeImage(0x3000));
+        ASSERT_EQ(form->InfoSize, 0x3000);
+        user.ClearRecords();
+        user.AnswerFile(platform::Utf8ToUnicode(path));
+        form->BtnLoadInfo->Click();
+        EXPECT_EQ(form->InfoSize, 0);
+        EXPECT_EQ(user.Messages(), Messages{u"Error size of file,please review you bin file!"});
+    }
 }
 
 TEST_F(ThreadDownload, UpdateWithoutAnImageIsRefused) {
