@@ -113,8 +113,9 @@ TForm4& TForm1::Notice() {
 void TForm1::ShowNothingToSend() {
     TForm4& notice = Notice();
     ++NoticesShown;
-    notice.SetLeft(Left() + (Width() - notice.Width()) / 2);
-    notice.SetTop(Top() + (Height() - notice.Height()) / 2);
+    // Centred over the terminal's outer size (frame and title bar included).
+    notice.SetLeft(Left() + (OuterWidth() - notice.OuterWidth()) / 2);
+    notice.SetTop(Top() + (OuterHeight() - notice.OuterHeight()) / 2);
     notice.Show();
     for (int i = 0; i < 100; ++i) {
         Application->ProcessMessages();

@@ -131,8 +131,8 @@ TEST_F(TerminalWindow, TheNoticeIsCentredOverTheWindowForHalfASecond) {
     EXPECT_TRUE(seenShown);
     EXPECT_FALSE(notice.Visible());
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
-    EXPECT_EQ(notice.Left(), form->Left() + (form->Width() - notice.Width()) / 2);
-    EXPECT_EQ(notice.Top(), form->Top() + (form->Height() - notice.Height()) / 2);
+    EXPECT_EQ(notice.Left(), form->Left() + (form->OuterWidth() - notice.OuterWidth()) / 2);
+    EXPECT_EQ(notice.Top(), form->Top() + (form->OuterHeight() - notice.OuterHeight()) / 2);
 }
 
 TEST_F(TerminalWindow, SendWithoutPortAsksForIt) {
