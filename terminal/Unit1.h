@@ -105,6 +105,9 @@ class TForm1 : public platform::TForm {
     // returns its length, 0 when the line gives nothing to send.
     int BuildStartIndexFrame(const UnicodeString& line, std::uint8_t* buffer, int capacity);
     void ShowCommandCrc(const AnsiString& line);
+    // False, after the parse error's message or the notice, when a parsed
+    // command has no bytes to send.
+    bool HasBytesToSend(const ParsedCommand& parsed);
     void ShowNothingToSend();
     FramingMode CurrentFramingMode() const;
     void BtnSendClick();

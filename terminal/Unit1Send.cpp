@@ -43,14 +43,7 @@ void TForm1::SendCommandBytes(const std::vector<std::uint8_t>& commandBytes) {
 
 void TForm1::SendCommandAnsi(const AnsiString& text) {
     const ParsedCommand parsed = ParseCommandTextAnsi(text);
-    if (parsed.Status != ParseStatus::Ok) {
-        ShowMessage(ParseErrorMessage(parsed.Status));
-        return;
-    }
-    if (parsed.Bytes.empty()) {
-        ShowNothingToSend();
-        return;
-    }
+    if (!HasBytesToSend(parsed)) return;
     SendCommandBytes(parsed.Bytes);
 }
 
@@ -60,14 +53,7 @@ void TForm1::SendCommandWide(const UnicodeString& text) {
         return;
     }
     const ParsedCommand parsed = ParseCommandTextWide(text, CheckBoxDUNI->Checked());
-    if (parsed.Status != ParseStatus::Ok) {
-        ShowMessage(ParseErrorMessage(parsed.Status));
-        return;
-    }
-    if (parsed.Bytes.empty()) {
-        ShowNothingToSend();
-        return;
-    }
+    if (!HasBytesToSend(parsed)) return;
     SendCommandBytes(parsed.Bytes);
 }
 
@@ -91,14 +77,7 @@ int TForm1::BuildStartIndexFrame(const UnicodeString& line, std::uint8_t* buffer
 
 void TForm1::ShowCommandCrc(const AnsiString& line) {
     const ParsedCommand parsed = ParseCommandTextAnsi(line);
-    if (parsed.Status != ParseStatus::Ok) {
-        ShowMessage(ParseErrorMessage(parsed.Status));
-        return;
-    }
-    if (parsed.Bytes.empty()) {
-        ShowNothingToSend();
-        return;
-    }
+    if (!HasBytesToSend(parsed)) return;
     const std::uint16_t crc = Crc16Xmodem(parsed.Bytes.data(), parsed.Bytes.size());
     ShowMessage(u"Crc value : 0x" + HexByte(static_cast<std::uint8_t>(crc >> 8)) + u" 0x" +
                 HexByte(static_cast<std::uint8_t>(crc & 0xFF)));
@@ -108,6 +87,18 @@ TForm4& TForm1::Notice() {
     if (Form4 != nullptr) return *Form4;
     if (!ownNotice_) ownNotice_ = std::make_unique<TForm4>();
     return *ownNotice_;
+}
+
+bool TForm1::HasBytesToSend(const ParsedCommand& parsed) {
+    if (parsed.Status != ParseStatus::Ok) {
+        ShowMessage(ParseErrorMessage(parsed.Status));
+        return false;
+    }
+    if (parsed.Bytes.empty()) {
+        ShowNothingToSend();
+        return false;
+    }
+    return true;
 }
 
 void TForm1::ShowNothingToSend() {
