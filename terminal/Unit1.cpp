@@ -341,12 +341,14 @@ void TForm1::BtnOpenComClick() {
 }
 
 void TForm1::StartWorkers() {
-    if (ThreadsStarted.load() == 1) {
-        if (StopThreads.load() != 1) return;
-        // The Close button ended the workers but the window stayed open (an
-        // unsaved list): the next open starts fresh ones.
+    if (StopThreads.load() == 1) {
+        // The Close button told the workers to end but the window stayed open
+        // (an unsaved list), whether or not workers had been started yet: the
+        // ended ones are joined and fresh ones start with the flag cleared.
         StopWorkers();
-        StopThreads.store(0);
+        StopThreads.store(0, std::memory_order_release);
+    } else if (ThreadsStarted.load() == 1) {
+        return;
     }
     ThreadsStarted.store(1);
     Receiver = std::make_unique<RecvThread>(*this);

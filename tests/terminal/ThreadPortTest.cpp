@@ -141,6 +141,41 @@ TEST_F(ThreadPort, CloseWithUnsavedListsWarnsThenEndsOnTheSecondPress) {
     EXPECT_FALSE(form->Visible());
 }
 
+TEST_F(ThreadPort, CloseWarningBeforeAnyOpenLeavesTheWindowListening) {
+    // "Add to Loop", then "Close" warns of the unsaved loop list before any
+    // port was ever opened.
+    form->ListBox1->Items().Assign({u"A0 01"});
+    form->ListBox1->ClickItem(0);
+    form->AddtoLoop1->Click();
+    form->BtnClose->Click();
+    EXPECT_EQ(user.Messages(), Messages{u"Repeat list had been changed,please save!"});
+    ASSERT_TRUE(OpenPort());
+    user.RunFor(50);  // workers told to end would have ended by now
+    // The receive thread shows what arrives...
+    module->Send({0x4F, 0x4B, 0x02, 0x00});
+    ASSERT_TRUE(user.RunUntil([&] { return form->Memo2->Lines().Count() == 1; }, 3000));
+    EXPECT_EQ(form->Memo2->Lines().Strings(0), u"4F 4B 02 00 ");
+    // ...and the loop thread sends the loop list.
+    form->Edit_Ltime->SetText(u"20");
+    form->BtnSLoop->Click();
+    const Bytes command{0xA0, 0x01};
+    const std::uint16_t crc = testing_support::ReferenceCrc16Xmodem(command);
+    const Bytes frame{0xAA,
+                      0xA0,
+                      0x01,
+                      static_cast<std::uint8_t>(crc >> 8),
+                      static_cast<std::uint8_t>(crc & 0xFF),
+                      0xE4,
+                      0x1B,
+                      0x11,
+                      0xEE};
+    ASSERT_TRUE(WaitForReceived(frame.size()));
+    form->BtnSLoop->Click();
+    const Bytes received = module->Received();
+    EXPECT_EQ(Bytes(received.begin(), received.begin() + frame.size()), frame);
+    EXPECT_EQ(form->BtnSLoop->Caption(), u"Start Loop");
+}
+
 TEST_F(ThreadPort, CloseWithOnlyTheMainListChanged) {
     form->MainListChanged = 1;
     form->BtnClose->Click();
