@@ -10,6 +10,7 @@
 #include "PictureFixtures.h"
 #include "WavTestFiles.h"
 #include "platform/ScriptedUser.h"
+#include "support/FileSizeLimit.h"
 #include "tool/converters/Unit7.h"
 
 namespace pixmodo {
@@ -324,6 +325,25 @@ TEST_F(WavToolWindow, SaveDialogOutcomes) {
     EXPECT_EQ(user.Messages(), (Messages{u"Start to convert, please wait...",
                                          u"The file might not be accessibl.", u"OK"}));
     EXPECT_TRUE(fs::exists(PathOf("taken-Addr.txt")));
+}
+
+TEST_F(WavToolWindow, AnAppendCutShortLeavesTheBinAsItWasAndWritesNoText) {
+    // 400 samples into a bin of 10 bytes on a disk that takes 300: the text
+    // (far below the limit) would fit, but it must not claim samples that
+    // are not there.
+    Choose("a.wav", PcmFile(1, 8, 8000, Counting(400)));
+    const Bytes earlier = Counting(10, 0xA0);
+    WriteFile(PathOf("Wav-.bin"), earlier);
+    user.ClearRecords();
+    {
+        FileSizeLimit nearlyFull(300);
+        ConvertTo("Wav-.bin");
+    }
+    EXPECT_EQ(user.Messages(),
+              (Messages{u"Start to convert, please wait...", u"Fail to write the file."}));
+    EXPECT_EQ(ReadFile(PathOf("Wav-.bin")), earlier);
+    EXPECT_FALSE(fs::exists(PathOf("Wav--Addr.txt")));
+    EXPECT_TRUE(form->Button2->Enabled());
 }
 
 TEST_F(WavToolWindow, ARunningConversionLocksTheControlsThatWouldDisturbIt) {

@@ -25,6 +25,33 @@ FileWrite AppendToFile(const platform::WideString& path, std::span<const std::ui
     return file.WriteAll(bytes.data(), count) ? FileWrite::Done : FileWrite::Failed;
 }
 
+namespace {
+
+template <class Path>
+FileWrite AppendWhole(const Path& path, std::span<const std::uint8_t> bytes) {
+    platform::TFileHandle file = platform::CreateFileRW(path);
+    if (!file) return FileWrite::NotOpened;
+    const long long earlier = file.Size();
+    if (earlier < 0 || file.Seek(0, platform::TSeekOrigin::End) != earlier) {
+        return FileWrite::Failed;
+    }
+    if (!file.WriteAll(bytes.data(), static_cast<long long>(bytes.size()))) {
+        file.Truncate(earlier);
+        return FileWrite::Failed;
+    }
+    return FileWrite::Done;
+}
+
+}  // namespace
+
+FileWrite AppendWholeToFile(const AnsiString& path, std::span<const std::uint8_t> bytes) {
+    return AppendWhole(path, bytes);
+}
+
+FileWrite AppendWholeToFile(const platform::WideString& path, std::span<const std::uint8_t> bytes) {
+    return AppendWhole(path, bytes);
+}
+
 FileWrite ReplaceFileContent(const platform::WideString& path, const std::string& bytes) {
     platform::TFileHandle file = platform::CreateFileRW(path);
     if (!file) return FileWrite::NotOpened;
@@ -62,6 +89,11 @@ bool NoBinChosen(const platform::WideString& binPath) {
 int AppendToRunBin(const platform::WideString& binPath, std::span<const std::uint8_t> bytes) {
     if (NoBinChosen(binPath)) return 1;
     return ReportFileWrite(AppendToFile(binPath, bytes));
+}
+
+int AppendWholeToRunBin(const platform::WideString& binPath, std::span<const std::uint8_t> bytes) {
+    if (NoBinChosen(binPath)) return 1;
+    return ReportFileWrite(AppendWholeToFile(binPath, bytes));
 }
 
 int ReplaceRunList(const platform::WideString& binPath, const std::string& bytes) {

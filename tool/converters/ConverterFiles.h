@@ -20,6 +20,11 @@ std::vector<platform::AnsiString> ListFolder(const platform::AnsiString& folder)
 enum class FileWrite { Done, NotOpened, Failed };
 // Appends the bytes at the file's end.
 FileWrite AppendToFile(const platform::WideString& path, std::span<const std::uint8_t> bytes);
+// Appends the bytes at the file's end, all of them or none: when a write
+// fails or stores nothing (a full disk), the file is cut back to its earlier
+// length, so that a later append still starts where this one did.
+FileWrite AppendWholeToFile(const platform::AnsiString& path, std::span<const std::uint8_t> bytes);
+FileWrite AppendWholeToFile(const platform::WideString& path, std::span<const std::uint8_t> bytes);
 // Writes the bytes from the start and cuts the file after them.
 FileWrite ReplaceFileContent(const platform::WideString& path, const std::string& bytes);
 
@@ -33,6 +38,9 @@ int ReportFileWrite(FileWrite result);
 // codes of ReportFileWrite, and 1 with "The file does not exist." when no bin
 // was chosen.
 int AppendToRunBin(const platform::WideString& binPath, std::span<const std::uint8_t> bytes);
+// As AppendToRunBin, through AppendWholeToFile: a failed append (3) leaves
+// the bin as it was.
+int AppendWholeToRunBin(const platform::WideString& binPath, std::span<const std::uint8_t> bytes);
 int ReplaceRunList(const platform::WideString& binPath, const std::string& bytes);
 
 }  // namespace pixmodo

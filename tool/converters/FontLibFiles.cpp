@@ -1,6 +1,7 @@
 #include "tool/converters/FontLibFiles.h"
 
 #include "platform/Files.h"
+#include "tool/converters/ConverterFiles.h"
 
 namespace pixmodo {
 
@@ -21,17 +22,15 @@ AnsiString FontBinNameWithExtension(const AnsiString& name) {
 }
 
 FontBinWrite AppendFontBin(const AnsiString& path, std::span<const std::uint8_t> bytes) {
-    platform::TFileHandle file = platform::CreateFileRW(path);
-    if (!file) return FontBinWrite::NotOpened;
-    const long long earlier = file.Size();
-    if (earlier < 0 || file.Seek(0, platform::TSeekOrigin::End) != earlier) {
-        return FontBinWrite::WriteFailed;
+    switch (AppendWholeToFile(path, bytes)) {
+        case FileWrite::Done:
+            return FontBinWrite::Done;
+        case FileWrite::NotOpened:
+            return FontBinWrite::NotOpened;
+        case FileWrite::Failed:
+        default:
+            return FontBinWrite::WriteFailed;
     }
-    if (!file.WriteAll(bytes.data(), static_cast<long long>(bytes.size()))) {
-        file.Truncate(earlier);
-        return FontBinWrite::WriteFailed;
-    }
-    return FontBinWrite::Done;
 }
 
 std::optional<AnsiString> ReadStringSource(const AnsiString& path) {

@@ -13,6 +13,8 @@ TForm7* Form7 = nullptr;
 namespace {
 
 constexpr const char16_t* kOpenFailed = u"打开文件失败!";
+// The result of WriteBinFile when a write failed (ReportFileWrite's code).
+constexpr int kWriteFailed = 3;
 
 template <class Control>
 Control* Placed(Control* control, int left, int top, int width, int height) {
@@ -234,7 +236,9 @@ void TForm7::Button2Click() {
     SampleBuffer.assign(static_cast<std::size_t>(std::max(BinDataSize, 0)), 0);
     if (ConvertWavData() != 0) return;
     if (AskBinFileName() != 0) return;
-    WriteBinFile();
+    // An append that failed was taken back: a text or an "OK" would claim
+    // samples the bin does not hold.
+    if (WriteBinFile() == kWriteFailed) return;
     WavInfoText = pixmodo::WavInfoText(
         EditFileName->Text(), ChannelChoiceOf(ComboBoxChannel->ItemIndex()),
         WidthChoiceOf(ComboBoxBitSample->ItemIndex()), WavHeaders.samplesPerSec,
@@ -323,7 +327,7 @@ int TForm7::AskBinFileName() {
     return 0;
 }
 
-int TForm7::WriteBinFile() { return AppendToRunBin(OutBinPath, SampleBuffer); }
+int TForm7::WriteBinFile() { return AppendWholeToRunBin(OutBinPath, SampleBuffer); }
 
 int TForm7::WriteAddrText() { return ReplaceRunList(OutBinPath, WavInfoText); }
 
