@@ -31,7 +31,9 @@ std::vector<std::uint32_t> TestPicture(int width, int height) {
     return pixels;
 }
 
-void EncodeFormat(benchmark::State& state, PixelFormat format, bool mirrored) {
+enum class Mirror { None, X, Y, XY };
+
+void EncodeFormat(benchmark::State& state, PixelFormat format, Mirror mirror) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     // The encoders read the scan lines of a bitmap, as the window's do.
@@ -39,7 +41,8 @@ void EncodeFormat(benchmark::State& state, PixelFormat format, bool mirrored) {
         pixmodo::picture_io::BitmapOf(TestPicture(width, height), width, height);
     const PixelRows rows = pixmodo::picture_io::RowsOf(bitmap);
     EncodeOptions options;
-    options.reverseX = mirrored;
+    options.reverseX = mirror == Mirror::X || mirror == Mirror::XY;
+    options.reverseY = mirror == Mirror::Y || mirror == Mirror::XY;
     std::vector<std::uint8_t> out(
         static_cast<std::size_t>(pixmodo::PixelDataSize(format, width, height, false)));
     for (auto _ : state) {
@@ -50,24 +53,21 @@ void EncodeFormat(benchmark::State& state, PixelFormat format, bool mirrored) {
     state.SetItemsProcessed(state.iterations() * width * height);
 }
 
-void BM_EncodeR5G6B5(benchmark::State& state) { EncodeFormat(state, PixelFormat::R5G6B5, false); }
-void BM_EncodeR5G6B5_ReverseX(benchmark::State& state) {
-    EncodeFormat(state, PixelFormat::R5G6B5, true);
-}
-void BM_EncodeR8G8B8(benchmark::State& state) { EncodeFormat(state, PixelFormat::R8G8B8, false); }
-void BM_EncodeBlackWhite(benchmark::State& state) {
-    EncodeFormat(state, PixelFormat::BlackWhite, false);
-}
-void BM_EncodeArgb4444(benchmark::State& state) {
-    EncodeFormat(state, PixelFormat::Argb4444, false);
-}
-
+// Every format forward and in each mirroring, so that a mirrored path is read
+// beside its forward path in one run.
 #define PICTURE_SIZES Args({1024, 600})->Args({4096, 4096})->Unit(benchmark::kMicrosecond)
-BENCHMARK(BM_EncodeR5G6B5)->PICTURE_SIZES;
-BENCHMARK(BM_EncodeR5G6B5_ReverseX)->PICTURE_SIZES;
-BENCHMARK(BM_EncodeR8G8B8)->PICTURE_SIZES;
-BENCHMARK(BM_EncodeBlackWhite)->PICTURE_SIZES;
-BENCHMARK(BM_EncodeArgb4444)->PICTURE_SIZES;
+#define ENCODER_BENCHMARKS(format)                                                             \
+    BENCHMARK_CAPTURE(EncodeFormat, format, PixelFormat::format, Mirror::None)->PICTURE_SIZES; \
+    BENCHMARK_CAPTURE(EncodeFormat, format##_ReverseX, PixelFormat::format, Mirror::X)         \
+        ->PICTURE_SIZES;                                                                       \
+    BENCHMARK_CAPTURE(EncodeFormat, format##_ReverseY, PixelFormat::format, Mirror::Y)         \
+        ->PICTURE_SIZES;                                                                       \
+    BENCHMARK_CAPTURE(EncodeFormat, format##_ReverseXY, PixelFormat::format, Mirror::XY)       \
+        ->PICTURE_SIZES
+ENCODER_BENCHMARKS(R5G6B5);
+ENCODER_BENCHMARKS(R8G8B8);
+ENCODER_BENCHMARKS(BlackWhite);
+ENCODER_BENCHMARKS(Argb4444);
 
 // An uncompressed 24-bit BMP of the test picture.
 void WriteBmp(const std::string& path, int width, int height) {

@@ -26,6 +26,99 @@ constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return r | g << 8 | b << 16;
 }
 
+// The encoding written out pixel by pixel from the format definitions, with
+// no attempt at speed: the yardstick for the encoders' row loops.
+Bytes ReferenceEncode(PixelFormat format, const PixelRows& source, const EncodeOptions& options) {
+    const int w = source.width;
+    const int h = source.height;
+    const bool rgb = options.order == ComponentOrder::RGB;
+    Bytes out;
+    for (int y = 0; y < h; ++y) {
+        const int sy = options.reverseY ? h - 1 - y : y;
+        const auto pixel = [&](int x) { return source.Row(sy)[options.reverseX ? w - 1 - x : x]; };
+        const std::size_t rowStart = out.size();
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t c = pixel(x);
+            const std::uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+            const std::uint32_t a = c >> 24;
+            std::uint32_t word = 0;
+            switch (format) {
+                case PixelFormat::R5G6B5:
+                    word = rgb ? (r / 8) << 11 | (g / 4) << 5 | b / 8
+                               : (b / 8) << 11 | (g / 4) << 5 | r / 8;
+                    out.push_back(static_cast<std::uint8_t>(word));
+                    out.push_back(static_cast<std::uint8_t>(word >> 8));
+                    break;
+                case PixelFormat::Argb4444:
+                    word = (a / 16) << 12 | (r / 16) << 8 | (g / 16) << 4 | b / 16;
+                    out.push_back(static_cast<std::uint8_t>(word));
+                    out.push_back(static_cast<std::uint8_t>(word >> 8));
+                    break;
+                case PixelFormat::R8G8B8:
+                    for (std::uint32_t v : rgb ? std::vector{b, g, r} : std::vector{r, g, b}) {
+                        out.push_back(static_cast<std::uint8_t>(v));
+                    }
+                    break;
+                case PixelFormat::BlackWhite:
+                    if (x % 8 == 0) out.push_back(0);
+                    if ((c & 0xFFFFFF) == 0)
+                        out.back() |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                    break;
+            }
+        }
+        if (!options.nandFlash) continue;
+        if (format == PixelFormat::BlackWhite) {
+            if (w % 32 != 0) out.resize(rowStart + 4 * (w / 32 + 1), 0xFF);
+        } else if (w % 4 != 0) {
+            const std::size_t pixelBytes = format == PixelFormat::R8G8B8 ? 3 : 2;
+            out.resize(out.size() + (4 - w % 4) * pixelBytes, 0xFF);
+        }
+    }
+    return out;
+}
+
+TEST(PixelEncoders, EveryFormatAndOptionMatchesThePixelByPixelReference) {
+    // Widths about the multiples of 4, 8 and 32 and the loops' block sizes.
+    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100};
+    const int height = 3;
+    for (int width : widths) {
+        // Rows lie apart by more than their width, and the last row ends the
+        // buffer, so that a read past any row is caught (by ASan at the end).
+        const int stride = width + 3;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) * (height - 1) + width);
+        std::uint32_t state = 2463534242u + static_cast<std::uint32_t>(width);
+        for (std::uint32_t& p : pixels) {
+            state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+            // About half the pixels black under a random top byte.
+            p = (state & 0x100) != 0 ? state & 0xFF000000 : state;
+        }
+        const PixelRows source{pixels.data(), stride, width, height};
+        for (PixelFormat format : {PixelFormat::R5G6B5, PixelFormat::R8G8B8,
+                                   PixelFormat::BlackWhite, PixelFormat::Argb4444}) {
+            for (int bits = 0; bits < 16; ++bits) {
+                EncodeOptions options;
+                options.order = (bits & 1) != 0 ? ComponentOrder::BGR : ComponentOrder::RGB;
+                options.reverseX = (bits & 2) != 0;
+                options.reverseY = (bits & 4) != 0;
+                options.nandFlash = (bits & 8) != 0;
+                SCOPED_TRACE(testing::Message()
+                             << "format " << static_cast<int>(format) << " width " << width
+                             << " BGR " << (options.order == ComponentOrder::BGR) << " X "
+                             << options.reverseX << " Y " << options.reverseY << " nand "
+                             << options.nandFlash);
+                const Bytes expected = ReferenceEncode(format, source, options);
+                ASSERT_EQ(static_cast<std::int64_t>(expected.size()),
+                          PixelDataSize(format, width, height, options.nandFlash));
+                // A larger buffer: the bytes after the picture stay untouched.
+                Bytes out(expected.size() + 40, 0xAB);
+                EncodePixels(format, source, options, out);
+                EXPECT_EQ(Bytes(out.begin(), out.begin() + expected.size()), expected);
+                EXPECT_EQ(Bytes(out.begin() + expected.size(), out.end()), Bytes(40, 0xAB));
+            }
+        }
+    }
+}
+
 TEST(PixelEncoders, SinglePixelBytesOfEveryFormatAndOrder) {
     struct Case {
         PixelFormat format;
