@@ -43,14 +43,40 @@ std::shared_ptr<const LoopSnapshot> LoopSnapshotBox::Read() const {
     return current_;
 }
 
+std::uint64_t LoopCursor::Pack(const Reading& reading) {
+    return static_cast<std::uint64_t>(reading.generation) << 32 |
+           static_cast<std::uint32_t>(reading.index);
+}
+
+LoopCursor::Reading LoopCursor::Read() const {
+    const std::uint64_t word = word_.load(std::memory_order_acquire);
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(word)),
+            static_cast<std::uint32_t>(word >> 32)};
+}
+
+void LoopCursor::Reset() {
+    std::uint64_t word = word_.load(std::memory_order_relaxed);
+    for (;;) {
+        const std::uint32_t generation = static_cast<std::uint32_t>(word >> 32) + 1;
+        if (word_.compare_exchange_weak(word, Pack({0, generation}), std::memory_order_acq_rel))
+            return;
+    }
+}
+
+bool LoopCursor::MoveOn(const Reading& from, std::int32_t index) {
+    std::uint64_t expected = Pack(from);
+    return word_.compare_exchange_strong(expected, Pack({index, from.generation}),
+                                         std::memory_order_acq_rel);
+}
+
 bool RunLoopRound(const LoopRoundContext& context) {
     using std::chrono::milliseconds;
     if (context.looping() && context.portOpen()) {
         const std::shared_ptr<const LoopSnapshot> snapshot = context.snapshot->Read();
         const std::vector<std::u16string>& entries = snapshot->entries;
         const int count = static_cast<int>(entries.size());
-        std::int32_t seen = context.loopIndex->load();
-        int index = seen;
+        const LoopCursor::Reading seen = context.loopIndex->Read();
+        int index = seen.index;
         const int found = FindSendableEntry(entries, index);
         if (found >= 0) {
             const int ahead = ScrollAheadIndex(found, count);
@@ -63,7 +89,7 @@ bool RunLoopRound(const LoopRoundContext& context) {
         }
         // The window may have reset the index while we searched or sent; its
         // reset wins.
-        context.loopIndex->compare_exchange_strong(seen, index);
+        context.loopIndex->MoveOn(seen, index);
         std::this_thread::sleep_for(milliseconds(1));
         context.pause(LoopPauseMs(context.loopInterval()));
     }

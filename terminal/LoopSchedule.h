@@ -111,6 +111,31 @@ class LoopMailbox {
     bool serving_ = false;
 };
 
+// The index of the next loop-list entry to examine. The loop thread moves it
+// on after each round; the window thread sets it back to 0 when the loop
+// starts and for "Send All Once ". Every reset opens a new generation, and a
+// move worked out from a reading of an earlier generation is dropped, so a
+// reset always stands, even when the round it cut into had begun at entry 0.
+// Index and generation live in one atomic word.
+class LoopCursor {
+  public:
+    struct Reading {
+        std::int32_t index = 0;
+        std::uint32_t generation = 0;
+    };
+    std::int32_t Index() const { return Read().index; }
+    Reading Read() const;
+    // Window thread: back to entry 0.
+    void Reset();
+    // Loop thread: on to index, unless a reset came after the reading
+    // (false then, and the reset's 0 stays).
+    bool MoveOn(const Reading& from, std::int32_t index);
+
+  private:
+    static std::uint64_t Pack(const Reading& reading);
+    std::atomic<std::uint64_t> word_{0};
+};
+
 // The shared state one loop round works on, and what it asks of the window
 // thread. The hooks run on the loop thread; Scroll and Send hand their work to
 // the window thread and return once it is done.
@@ -119,9 +144,8 @@ struct LoopRoundContext {
     std::function<bool()> portOpen;
     std::function<bool()> stopRequested;
     std::function<std::int32_t()> loopInterval;
-    // Written by the loop thread; the window thread resets it to 0, and a
-    // reset made while a round runs is kept.
-    std::atomic<std::int32_t>* loopIndex = nullptr;
+    // Moved on by the loop thread; a reset made while a round runs is kept.
+    LoopCursor* loopIndex = nullptr;
     const LoopSnapshotBox* snapshot = nullptr;
 
     // Selects the entry and redraws the list.

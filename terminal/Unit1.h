@@ -192,7 +192,7 @@ class TForm1 : public platform::TForm {
     // read and written atomically; the rest belongs to the window thread
     // unless its comment says otherwise.
     std::atomic<std::int32_t> Looping{0};
-    std::atomic<std::int32_t> LoopIndex{0};
+    LoopCursor LoopIndex;
     std::atomic<std::int32_t> LoopInterval{50};
     std::atomic<std::int32_t> AwaitReply{0};
     // Set with release order after RxBuffer/RxLength; read with acquire.

@@ -27,7 +27,7 @@ void TForm1::BtnSLoopClick() {
         BtnSLoop->SetCaption(u"Stop Loop");
         // Requests left from an earlier run are not carried out.
         LoopRequests.DiscardPending();
-        LoopIndex.store(0);
+        LoopIndex.Reset();
         LoopInterval.store(interval);
         PublishLoopSnapshot();
         LoopTimer->SetEnabled(true);

@@ -154,7 +154,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::BtnSendAllOnceClick() {
-    LoopIndex.store(0, std::memory_order_release);
+    LoopIndex.Reset();
     if (ListBox2->Items().Count() == 0 || Downloading) return;
     std::vector<std::uint8_t> frames;
     frames.reserve(kMaxSendAllBytes);

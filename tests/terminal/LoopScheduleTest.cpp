@@ -86,7 +86,7 @@ TEST(LoopScheduleTest, NegativeLoopTimeCountsAsZero) {
 
 // Runs rounds against recording hooks, on the test's thread.
 struct RecordedLoop {
-    std::atomic<std::int32_t> loopIndex{0};
+    LoopCursor loopIndex;
     bool looping = true;
     bool portOpen = true;
     bool stop = false;
@@ -95,6 +95,9 @@ struct RecordedLoop {
     std::vector<std::u16string> sent;
     std::vector<int> sentAt, scrolledTo, pauses;
     std::function<void()> duringSend;
+
+    // Where the loop thread left off.
+    void LeaveAt(int index) { loopIndex.MoveOn(loopIndex.Read(), index); }
 
     LoopRoundContext Context() {
         LoopRoundContext c;
@@ -124,7 +127,7 @@ TEST(LoopScheduleTest, RoundsSendTheCommandsInOrderAndStartAgain) {
                                                       u"81 02", u"82 03", u"80 01"}));
     EXPECT_EQ(loop.pauses, std::vector<int>(7, 250));  // one loop time after every send
     EXPECT_TRUE(loop.scrolledTo.empty());
-    EXPECT_EQ(loop.loopIndex.load(), 1);
+    EXPECT_EQ(loop.loopIndex.Index(), 1);
 }
 
 TEST(LoopScheduleTest, IdleRoundsSendNothingAndStopEndsTheThread) {
@@ -155,7 +158,7 @@ TEST(LoopScheduleTest, ScrollsAheadBeforeSendingEntryTen) {
     std::vector<std::u16string> list;
     for (int i = 0; i < 25; ++i) list.push_back(u"80 " + std::u16string(1, u'A' + i % 6) + u"0");
     loop.snapshot.Publish({list, false});
-    loop.loopIndex = 10;
+    loop.LeaveAt(10);
     loop.interval = 0;
     ASSERT_TRUE(RunLoopRound(loop.Context()));
     EXPECT_EQ(loop.scrolledTo, std::vector<int>{24});
@@ -164,26 +167,29 @@ TEST(LoopScheduleTest, ScrollsAheadBeforeSendingEntryTen) {
 }
 
 TEST(LoopScheduleTest, AResetDuringTheSendIsKept) {
-    RecordedLoop loop;
-    loop.snapshot.Publish({{u"80 01", u"81 02", u"82 03"}, true});
-    loop.loopIndex = 2;
-    loop.duringSend = [&] { loop.loopIndex = 0; };  // stop and start while it sends
-    ASSERT_TRUE(RunLoopRound(loop.Context()));
-    EXPECT_EQ(loop.loopIndex.load(), 0);
-    loop.duringSend = nullptr;
-    ASSERT_TRUE(RunLoopRound(loop.Context()));
-    EXPECT_EQ(loop.sentAt, (std::vector<int>{2, 0}));
+    // Also when the round that the reset cuts into began at entry 0 itself.
+    for (const int start : {2, 0}) {
+        RecordedLoop loop;
+        loop.snapshot.Publish({{u"80 01", u"81 02", u"82 03"}, true});
+        loop.LeaveAt(start);
+        loop.duringSend = [&] { loop.loopIndex.Reset(); };  // stop and start while it sends
+        ASSERT_TRUE(RunLoopRound(loop.Context()));
+        EXPECT_EQ(loop.loopIndex.Index(), 0) << start;
+        loop.duringSend = nullptr;
+        ASSERT_TRUE(RunLoopRound(loop.Context()));
+        EXPECT_EQ(loop.sentAt, (std::vector<int>{start, 0})) << start;
+    }
 }
 
 TEST(LoopScheduleTest, ShorterListStopsSendingUntilTheIndexIsReset) {
     RecordedLoop loop;
     loop.snapshot.Publish({{u"80 01", u"81 02", u"82 03", u"83 04"}, true});
-    loop.loopIndex = 3;
+    loop.LeaveAt(3);
     loop.snapshot.Publish({{u"80 01", u"81 02"}, true});
     ASSERT_TRUE(RunLoopRound(loop.Context()));
     ASSERT_TRUE(RunLoopRound(loop.Context()));
     EXPECT_TRUE(loop.sent.empty());
-    loop.loopIndex = 0;
+    loop.loopIndex.Reset();
     ASSERT_TRUE(RunLoopRound(loop.Context()));
     EXPECT_EQ(loop.sent, std::vector<std::u16string>{u"80 01"});
 }

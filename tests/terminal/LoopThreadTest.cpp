@@ -11,6 +11,7 @@
 
 #include "TerminalFixture.h"
 #include "terminal/Unit3.h"
+#include "terminal/Unit4.h"
 
 namespace portscope {
 namespace {
@@ -134,6 +135,68 @@ TEST_F(ThreadLoop, StopAndStartBeginsAtEntryZero) {
     form->BtnSLoop->Click();
     const Bytes received = module->Received();
     EXPECT_EQ(Bytes(received.begin(), received.begin() + kFrameBytes), Frame(kA));
+}
+
+TEST_F(ThreadLoop, StopAndStartWhileANoticeShowsBeginsAtEntryZero) {
+    // The loop is stopped and started again while the notice of a comment
+    // entry shows; the round under way must not carry the index past the
+    // restart, also when that round began at entry 0.
+    TForm4 notice;
+    Form4 = &notice;
+    struct Case {
+        const char* list;
+        int noticeEntry;
+    };
+    const Case cases[] = {
+        {"/ comment abc\n80 01\n81 02\n", 0},
+        {"80 01\n/ comment abc\n81 02\n", 1},
+    };
+    ASSERT_TRUE(OpenPort());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noticeEntry);
+        LoadLoopList(c.list);
+        form->NoticesShown = 0;
+        int step = 0, noticesAtRestart = -1;
+        bool stoppedWhileShown = false, startedWhileShown = false;
+        auto* user_ = new TTimer(form.get(), "ScriptedClicks", 5, true);  // owned by the window
+        user_->OnTimer = [&] {
+            if (step == 0 && form->NoticesShown == 1) {
+                step = 1;
+                user_->SetInterval(150);  // into the notice's half second
+            } else if (step == 1) {
+                step = 2;
+                stoppedWhileShown = notice.Visible();
+                form->BtnSLoop->Click();  // "Stop Loop"
+                user_->SetInterval(20);
+            } else if (step == 2) {
+                step = 3;
+                user_->SetEnabled(false);
+                startedWhileShown = notice.Visible();
+                module->ClearReceived();
+                noticesAtRestart = form->NoticesShown;
+                StartLoop(u"50");
+            }
+        };
+        StartLoop(u"50");
+        ASSERT_TRUE(user.RunUntil([&] { return step == 3; }, 5000));
+        int noticesAtFirstFrame = -1;
+        ASSERT_TRUE(user.RunUntil(
+            [&] {
+                if (module->Received().size() < kFrameBytes) return false;
+                noticesAtFirstFrame = form->NoticesShown;
+                return true;
+            },
+            5000));
+        form->BtnSLoop->Click();
+        EXPECT_TRUE(stoppedWhileShown);
+        EXPECT_TRUE(startedWhileShown);
+        // Entry 0 comes first after the restart: its notice, or its frame.
+        const Bytes received = module->Received();
+        EXPECT_EQ(Bytes(received.begin(), received.begin() + kFrameBytes), Frame({0x80, 0x01}));
+        EXPECT_EQ(noticesAtFirstFrame - noticesAtRestart, c.noticeEntry == 0 ? 1 : 0);
+        user.RunFor(600);  // the notice under way ends
+    }
+    Form4 = nullptr;
 }
 
 TEST_F(ThreadLoop, LoopTimeZeroAndNegativeSendWithoutPause) {

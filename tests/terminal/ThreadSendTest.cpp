@@ -94,7 +94,7 @@ TEST_F(ThreadSend, DoubleClickSendsTheSelectedMainEntry) {
 
 TEST_F(ThreadSend, SendAllOnceWritesTheStartIndexFramesBackToBack) {
     form->CheckBoxCAN->SetChecked(true);  // "Send All Once " ignores the framing boxes
-    form->LoopIndex.store(5);
+    form->LoopIndex.MoveOn(form->LoopIndex.Read(), 5);
     form->ListBox2->Items().Assign({u"80 01", u" ", u"801", u"/ note", u"81", u" "});
     form->BtnSendAllOnce->Click();
     const Bytes expected{0xAA, 0x80, 0x01, 0x0B, 0xB9, 0xE4, 0x1B, 0x11, 0xEE,
@@ -104,7 +104,7 @@ TEST_F(ThreadSend, SendAllOnceWritesTheStartIndexFramesBackToBack) {
     EXPECT_EQ(module->Received(), expected);
     EXPECT_EQ(user.Messages(), Messages{u"Error3 command!"});
     EXPECT_EQ(form->NoticesShown, 0);
-    EXPECT_EQ(form->LoopIndex.load(), 0);
+    EXPECT_EQ(form->LoopIndex.Index(), 0);
 }
 
 TEST_F(ThreadSend, SendAllOnceOfBlankEntriesWritesAndShowsNothing) {
