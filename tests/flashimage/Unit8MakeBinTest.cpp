@@ -379,6 +379,45 @@ TEST_F(MakeBinTest, CommandRecordsThatWouldReachTheSecondPictureTableStopTheBuil
               0x20000 + 341 * 2);
 }
 
+TEST_F(MakeBinTest, ABinEndingBeyond4GiBStopsTheBuildBeforeAnyFileIsWritten) {
+    // Sparse bins: their sizes are real, their bytes are never written.
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::int64_t>> bins;
+        std::string stopsAt;
+    } cases[] = {
+        {"a picture bin whose size has no 32-bit field",
+         {{"Picture-.bin", 0x100000010}},
+         "Picture-.bin"},
+        {"a font bin whose size has no 32-bit field",
+         {{"Font_C1_16.bin", 0x100000010}},
+         "Font_C1_16.bin"},
+        {"a cursor bin whose end passes the last 32-bit address",
+         {{"Wav-0.bin", 0xFFFD0000}, {"Cursor-0.bin", 0x10001}},
+         "Cursor-0.bin"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(bins_);
+        fs::create_directories(bins_);
+        WriteAll(bins_ / "project.ini", ProjectText({}));
+        for (const auto& [name, size] : c.bins) {
+            const int fd = ::open((bins_ / name).c_str(), O_RDWR | O_CREAT, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, size), 0);
+            ::close(fd);
+        }
+        InputBinFiles();
+        user_.ClearRecords();
+        form_->Button1->Click();
+        EXPECT_EQ(user_.Messages(),
+                  Texts{platform::Utf8ToUnicode("The flash image is too large: " + bins_.string() +
+                                                "/" + c.stopsAt)})
+            << c.what;
+        EXPECT_TRUE(user_.Dialogs().empty()) << c.what;
+        EXPECT_TRUE(fs::is_empty(out_)) << c.what;
+    }
+}
+
 TEST_F(MakeBinTest, PortscopeStartsTheTerminalByItsName) {
     const fs::path tools = root_ / "tools";
     fs::create_directories(tools);

@@ -187,18 +187,24 @@ std::int32_t ImageLayout::LoadAddrList(const platform::AnsiString& path) {
     return 0;
 }
 
+bool ImageLayout::FitsInFlash(std::size_t index, std::int64_t size) const {
+    if (FlashAddress + std::max<std::int64_t>(size, 0) <= kMaxFlashImageSize) return true;
+    Show("The flash image is too large: " + BinFolder + Bins[index]);
+    return false;
+}
+
 void ImageLayout::AddToFlash(std::size_t index, std::int64_t size) {
     // A bin whose size cannot be read adds nothing; opened for the flash
     // image later it is created empty, so it adds no byte there either.
     const std::int64_t counted = std::max<std::int64_t>(size, 0);
-    FlashAddress = static_cast<std::int32_t>(static_cast<std::uint32_t>(FlashAddress) +
-                                             static_cast<std::uint32_t>(counted));
+    FlashAddress += counted;
     if (CountedSize.size() < Bins.size()) CountedSize.resize(Bins.size(), -1);
     CountedSize[index] = counted;
 }
 
-std::int64_t ImageLayout::CountBin(std::size_t index) {
+std::optional<std::int64_t> ImageLayout::CountBin(std::size_t index) {
     const std::int64_t size = files_.FileLength(BinFolder + Bins[index]);
+    if (!FitsInFlash(index, size)) return std::nullopt;
     AddToFlash(index, size);
     return size;
 }
@@ -206,6 +212,7 @@ std::int64_t ImageLayout::CountBin(std::size_t index) {
 std::int32_t ImageLayout::GatherPictureBin(std::size_t index, SetRule rule, SetEntry* set) {
     const platform::AnsiString& name = Bins[index];
     const std::int64_t size = files_.FileLength(BinFolder + name);
+    if (!FitsInFlash(index, size)) return 1;
     if (size > 0) {
         const platform::AnsiString listPath = AddrListPath(BinFolder, name);
         if (LoadAddrList(listPath) != 0) {
@@ -275,7 +282,7 @@ std::int32_t ImageLayout::GatherSetKind(int kind, SetRule rule, std::int32_t& co
         if (count >= limit) {
             // Past the table: no pictures and no set, but the bin stays in the
             // flash image and in the addresses, so those of later bins hold.
-            CountBin(i);
+            if (!CountBin(i)) return 1;
             continue;
         }
         if (GatherPictureBin(i, rule, &table[static_cast<std::size_t>(count)]) != 0) return 1;
@@ -306,12 +313,14 @@ std::int32_t ImageLayout::GatherGifs() {
                          "Gif number is over than 10");
 }
 
-void ImageLayout::GatherFonts() {
+std::int32_t ImageLayout::GatherFonts() {
     WritePos = static_cast<std::int32_t>(kFontTableOffset);
     for (std::size_t i = 0; i < Bins.size(); ++i) {
         if (BinKind(Bins[i]) != kFont) continue;
         const auto address = static_cast<std::uint32_t>(FlashAddress);
-        const std::int64_t size = CountBin(i);
+        const std::optional<std::int64_t> counted = CountBin(i);
+        if (!counted) return 1;
+        const std::int64_t size = *counted;
         if (size <= 0) continue;
         const FontBinInfo font = FontBinName(Bins[i]);
         const std::size_t at =
@@ -322,15 +331,18 @@ void ImageLayout::GatherFonts() {
         ListingText += "{" + Dec(font.NameNumber) + ",0x" + Hex8(address) + ",0x" +
                        Hex8(static_cast<std::uint32_t>(size)) + "},//" + Bins[i] + "\r\n";
     }
+    return 0;
 }
 
-void ImageLayout::GatherWavs() {
+std::int32_t ImageLayout::GatherWavs() {
     WritePos = static_cast<std::int32_t>(kWavTableOffset);
     std::int32_t number = 0;
     for (std::size_t i = 0; i < Bins.size(); ++i) {
         if (BinKind(Bins[i]) != kWav) continue;
         const auto address = static_cast<std::uint32_t>(FlashAddress);
-        const std::int64_t size = CountBin(i);
+        const std::optional<std::int64_t> counted = CountBin(i);
+        if (!counted) return 1;
+        const std::int64_t size = *counted;
         if (size <= 0) continue;
         if (number == kMaxWavEntries) {
             // The 15th entry would reach the cursor table: the bin stays in
@@ -348,15 +360,18 @@ void ImageLayout::GatherWavs() {
                        Hex8(static_cast<std::uint32_t>(size)) + "},//" + Bins[i] + "\r\n";
         ++number;
     }
+    return 0;
 }
 
-void ImageLayout::GatherCursors() {
+std::int32_t ImageLayout::GatherCursors() {
     WritePos = static_cast<std::int32_t>(kCursorTableOffset);
     std::int32_t entries = 0;
     for (std::size_t i = 0; i < Bins.size(); ++i) {
         if (BinKind(Bins[i]) != kCursor) continue;
         const auto address = static_cast<std::uint32_t>(FlashAddress);
-        const std::int64_t size = CountBin(i);
+        const std::optional<std::int64_t> counted = CountBin(i);
+        if (!counted) return 1;
+        const std::int64_t size = *counted;
         if (size <= 0) continue;
         if (entries == kMaxCursorEntries) {
             // The 17th entry would reach the command records.
@@ -372,6 +387,7 @@ void ImageLayout::GatherCursors() {
                        "},//" + Bins[i] + "\r\n";
         ++entries;
     }
+    return 0;
 }
 
 }  // namespace pixmodo

@@ -48,6 +48,9 @@ inline constexpr std::size_t kCursorTableOffset = 0x1780;
 inline constexpr std::size_t kCursorEntrySize = 8;
 inline constexpr std::int32_t kMaxCursorEntries = 16;
 inline constexpr std::size_t kCommandRecordsOffset = 0x1800;
+// Table addresses and sizes are 32-bit fields: no bin of the flash image may
+// end beyond 4 GiB.
+inline constexpr std::int64_t kMaxFlashImageSize = std::int64_t{1} << 32;
 
 // How many picture table entries an image of this size holds: 341 below the
 // command records, and in the large image 8533 more from 0x7000 on.
@@ -114,7 +117,8 @@ class ImageLayout {
     std::int32_t ImageSize = kLargeImageSize;
 
     // Work state of a build.
-    std::int32_t FlashAddress = 0;
+    // The flash image's size so far: the address of the next bin.
+    std::int64_t FlashAddress = 0;
     std::int32_t PictureCount = 0;
     std::int32_t WritePos = 0;
     platform::AnsiString ListingText;
@@ -128,22 +132,27 @@ class ImageLayout {
     std::int32_t LoadBootloader();
     // 0 loaded into AddrLines; 1 empty or cannot be opened; -1 read failure.
     std::int32_t LoadAddrList(const platform::AnsiString& path);
-    // 0 done (also after a limit message); 1 stop the build (message shown).
+    // 0 done (also after a limit message); 1 stop the build (message shown):
+    // a bin would end beyond kMaxFlashImageSize, or, for the picture-like
+    // kinds, an AddrList cannot be read or the picture table is full.
     std::int32_t GatherPictures();
     std::int32_t GatherNumbers();
     std::int32_t GatherColorNums();
     std::int32_t GatherKeyNums();
     std::int32_t GatherGifs();
-    void GatherFonts();
-    void GatherWavs();
-    void GatherCursors();
+    std::int32_t GatherFonts();
+    std::int32_t GatherWavs();
+    std::int32_t GatherCursors();
 
   private:
     enum class SetRule { kNone, kTwelve, kKeys, kGif };
     std::int32_t GatherSetKind(int kind, SetRule rule, std::int32_t& count,
                                std::span<SetEntry> table, const char* limitMessage);
     std::int32_t GatherPictureBin(std::size_t index, SetRule rule, SetEntry* set);
-    std::int64_t CountBin(std::size_t index);
+    // The bin's size, counted into the flash image; nothing (message shown)
+    // when it would not fit there.
+    std::optional<std::int64_t> CountBin(std::size_t index);
+    bool FitsInFlash(std::size_t index, std::int64_t size) const;
     void AddToFlash(std::size_t index, std::int64_t size);
     void PutBigEndian(std::size_t offset, std::size_t width, std::uint32_t value);
     void Show(const platform::AnsiString& text) const;

@@ -67,9 +67,11 @@ void TForm8::MakeBin() {
     PictureCount = Layout.PictureCount;
     InfoImage[kPictureCountOffset] = static_cast<std::uint8_t>(PictureCount >> 8);
     InfoImage[kPictureCountOffset + 1] = static_cast<std::uint8_t>(PictureCount);
-    Layout.GatherFonts();
-    Layout.GatherWavs();
-    Layout.GatherCursors();
+    // The limit messages of these tables do not stop the build; a bin that
+    // would end beyond the 32-bit addresses does.
+    for (auto gather :
+         {&ImageLayout::GatherFonts, &ImageLayout::GatherWavs, &ImageLayout::GatherCursors})
+        if ((Layout.*gather)() != 0) return;
 
     CompileCommands();
     WriteBuildTime(InfoImage, Clock());
