@@ -2,6 +2,7 @@
 // string font's code table.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -76,26 +77,21 @@ TEST(FontLibCodes, UnicodeTakesEveryValueOfTheRange) {
     EXPECT_EQ(UnicodeCodes(0x4E00, 0x9FA5).size(), 0x9FA5u - 0x4E00u + 1);
 }
 
-TEST(FontLibCodes, CodeTableTakesOneEntryACodeUnit) {
+TEST(FontLibCodes, CodeTableEntryFollowsTheEncodedLength) {
     struct Case {
-        std::string encoded;
-        std::size_t units;
-        Bytes entries;
+        std::string unitBytes;
+        std::array<std::uint8_t, 2> entry;
     };
     for (const Case& c : std::vector<Case>{
-             {std::string("AB\0", 3), 2, {0x00, 0x41, 0x00, 0x42}},
-             {std::string("\xBA\xBA\0", 3), 1, {0xBA, 0xBA}},
-             {std::string("A\xBA\xBA"
-                          "B\0",
-                          5),
-              3,
-              {0x00, 0x41, 0xBA, 0xBA, 0x00, 0x42}},
-             // Bytes that run short read zeros, never past the text.
-             {std::string("?"), 2, {0x00, 0x3F, 0x00, 0x00}},
-             {std::string("\xBA"), 1, {0xBA, 0x00}},
-             {std::string(), 0, {}},
+             {"A", {0x00, 0x41}},
+             {"\xBA\xBA", {0xBA, 0xBA}},  // 汉
+             {"\x80", {0x00, 0x80}},      // the euro sign, a single byte
+             {"\xFF", {0x00, 0xFF}},      // U+F8F5, a single byte
+             {"\x81\x40", {0x81, 0x40}},  // a trail byte below 0x80
+             {"?", {0x00, 0x3F}},         // what the code page cannot hold
+             {"", {0x00, 0x00}},
          }) {
-        EXPECT_EQ(CodeTableEntries(c.encoded, c.units), c.entries);
+        EXPECT_EQ(CodeTableEntry(c.unitBytes), c.entry);
     }
 }
 

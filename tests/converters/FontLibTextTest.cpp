@@ -2,6 +2,10 @@
 // mapping, BIG5 through GBK. The system code page here is 936 (GBK).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ios>
+#include <vector>
+
 #include "platform/Strings.h"
 #include "platform/Transliterate.h"
 #include "tool/converters/FontLibText.h"
@@ -32,6 +36,51 @@ TEST_F(FontLibText, SimplifiedAndTraditionalMapping) {
     EXPECT_EQ(ToTraditionalChinese("A"), u"A");
     EXPECT_EQ(ToSimplifiedChinese(""), u"");
     EXPECT_EQ(ToTraditionalChinese(""), u"");
+}
+
+TEST_F(FontLibText, EveryGb2312CodeGivesItsOwnCharacter) {
+    for (int lead = 0xA1; lead <= 0xF7; ++lead) {
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            const platform::AnsiString bytes =
+                TwoByteText(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail));
+            ASSERT_EQ(ToSimplifiedChinese(bytes), platform::CodePageToUnicode(936, bytes))
+                << std::hex << lead << trail;
+        }
+    }
+    // Characters the simplified mapping alone would rewrite into others.
+    struct Case {
+        const char* bytes;
+        const char16_t* character;
+    };
+    for (const Case& c : std::vector<Case>{{"\xA1\xB8", u"「"},
+                                           {"\xA1\xB9", u"」"},
+                                           {"\xBE\xE3", u"俱"},
+                                           {"\xE6\xA2", u"姊"},
+                                           {"\xF5\xD3", u"跤"},
+                                           {"\xDA\xE6", u"阪"},
+                                           {"\xD6\xF8", u"著"},
+                                           {"\xC7\xAC", u"乾"},
+                                           {"\xEC\xB6", u"於"},
+                                           {"\xF7\xE1", u"麽"}}) {
+        EXPECT_EQ(ToSimplifiedChinese(c.bytes), c.character) << c.bytes;
+    }
+    // In a text of both kinds only the character outside GB2312 changes.
+    EXPECT_EQ(ToSimplifiedChinese("\xC8\x41\xD6\xF8"), u"华著");
+}
+
+// On a BIG5 system the bytes are a traditional character outside GB2312,
+// which the mapping still simplifies. The code page is fixed at its first
+// use, so the case runs in a fresh copy of the test program.
+TEST(FontLibTextBig5, TraditionalCharactersAreStillSimplified) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto child = [] {
+        setenv("PIXMODO_CODEPAGE", "950", 1);
+        const bool right = platform::SystemCodePage() == 950 &&
+                           ToSimplifiedChinese("\xB5\xD8") == u"华" &&
+                           ToSimplifiedChinese("\xA4\x40") == u"一";
+        std::exit(right ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FontLibText, Big5ReachesItsCharacterThroughGbk) {

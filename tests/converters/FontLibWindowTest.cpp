@@ -14,10 +14,12 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "PictureFixtures.h"
 #include "platform/ScriptedUser.h"
+#include "tool/converters/GlyphPacking.h"
 #include "tool/converters/GlyphTransform.h"
 #include "tool/converters/Unit4.h"
 
@@ -241,6 +243,31 @@ TEST_F(FontWindow, TestCodeDrawsTheCodeOfTheChosenSet) {
     EXPECT_GT(InkPixels(), 10);
 }
 
+TEST_F(FontWindow, Gb2312CodesDrawTheirOwnCharacterInPreviewAndLibrary) {
+    ChooseFont(kRealFont);
+    SetCodes(u"F5A1", u"F5FE");
+    Generate(form->ButtonMakeBin, "row");
+    const Bytes row = FileOf("row.bin");
+    ASSERT_EQ(row.size(), 94u * 32);
+    const auto glyphOf = [&](int trail) {
+        return std::span<const std::uint8_t>(row).subspan(
+            static_cast<std::size_t>(trail - 0xA1) * 32, 32);
+    };
+    // F5D3 is 跤 in the code page: the "GBK" set draws the bytes through it.
+    form->Edit1->SetText(u"F5D3");
+    form->ComboBoxCode->SelectItem(3);
+    form->ButtonTest->Click();
+    const UnicodeString codePageGlyph = form->Memo1->Lines().Text();
+    form->ComboBoxCode->SelectItem(0);
+    form->ButtonTest->Click();
+    EXPECT_EQ(form->Memo1->Lines().Text(), codePageGlyph);
+    EXPECT_EQ(GlyphDumpText(glyphOf(0xD3)), codePageGlyph);
+    // ... and not 交 (BDBB), which a plain simplified mapping makes of it.
+    form->Edit1->SetText(u"BDBB");
+    form->ButtonTest->Click();
+    EXPECT_NE(form->Memo1->Lines().Text(), codePageGlyph);
+}
+
 TEST_F(FontWindow, ScrollBarsMoveTheTextOriginOnePixelAChange) {
     form->ScrollBar1->SetPosition(80);
     form->ScrollBar1->SetPosition(90);
@@ -446,12 +473,19 @@ TEST_F(FontWindow, StringFontHoldsHeaderCodeTableAndGlyphs) {
 
 TEST_F(FontWindow, StringFontTableKeepsOneEntryAGlyph) {
     SetLimit(0);
-    // The euro sign is the single byte 0x80 of the code page; U+1D11E is two
-    // code units the code page cannot hold.
-    const std::string text = platform::UnicodeToAnsi(u"€A");
+    // The euro sign and U+F8F5 are the single bytes 0x80 and 0xFF of the
+    // code page: single-byte characters, whatever their value, next to a
+    // double-byte one.
+    const std::string text = platform::UnicodeToAnsi(u"€A\uF8F5汉");
+    ASSERT_EQ(text,
+              "\x80"
+              "A"
+              "\xFF"
+              "\xBA\xBA");
     MakeStringBin(Bytes(text.begin(), text.end()), "euro");
-    EXPECT_EQ(FileOf("euro.bin"),
-              Concat({Header(2, 16, 16), {0x80, 0x00, 0x00, 0x41}, Bytes(64, 0)}));
+    EXPECT_EQ(FileOf("euro.bin"), Concat({Header(4, 16, 16),
+                                          {0x00, 0x80, 0x00, 0x41, 0x00, 0xFF, 0xBA, 0xBA},
+                                          Bytes(4 * 32, 0)}));
 }
 
 TEST_F(FontWindow, StringSourceFailuresMakeNoBin) {

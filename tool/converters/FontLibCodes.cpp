@@ -82,24 +82,11 @@ std::vector<std::uint16_t> UnicodeCodes(std::uint16_t startCode, std::uint16_t e
     return codes;
 }
 
-std::vector<std::uint8_t> CodeTableEntries(const std::string& encoded, std::size_t unitCount) {
-    std::vector<std::uint8_t> entries;
-    entries.reserve(unitCount * 2);
-    std::size_t next = 0;
-    const auto byteAt = [&](std::size_t i) -> std::uint8_t {
-        return i < encoded.size() ? static_cast<std::uint8_t>(encoded[i]) : 0;
-    };
-    for (std::size_t unit = 0; unit < unitCount; ++unit) {
-        const std::uint8_t first = byteAt(next++);
-        if (first >= 0x80) {
-            entries.push_back(first);
-            entries.push_back(byteAt(next++));
-        } else {
-            entries.push_back(0x00);
-            entries.push_back(first);
-        }
-    }
-    return entries;
+std::array<std::uint8_t, 2> CodeTableEntry(const std::string& unitBytes) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(unitBytes[i]); };
+    if (unitBytes.size() >= 2) return {byte(0), byte(1)};
+    if (unitBytes.size() == 1) return {0x00, byte(0)};
+    return {0x00, 0x00};
 }
 
 }  // namespace pixmodo

@@ -47,12 +47,12 @@ std::vector<std::uint16_t> GbkCodes();
 // UniCode: every value from start to end (none when end < start).
 std::vector<std::uint16_t> UnicodeCodes(std::uint16_t startCode, std::uint16_t endCode);
 
-// The string font's code table entries of one line: one 2-byte entry (high
-// byte first) for each of its unitCount UTF-16 code units, taken in order
-// from the line's code page bytes: a byte of 0x80 or more opens a two-byte
-// entry, any other gives 0x00 and the byte. Past the end of the bytes the
-// entries read zeros, so a line whose bytes run short (a character of two
-// code units) never reads outside them.
-std::vector<std::uint8_t> CodeTableEntries(const std::string& encoded, std::size_t unitCount);
+// The string font's code table entry (high byte first) of one UTF-16 code
+// unit, from the code page bytes that unit alone encodes to: two bytes are
+// the lead and the trail byte, a single byte gives 0x00 and the byte. The
+// encoded length decides, not the value of the first byte: code page 936
+// has single bytes at and above 0x80 (0x80 for the euro sign, 0xFF for
+// U+F8F5). Bytes past the second are ignored and no bytes give 0x00 0x00.
+std::array<std::uint8_t, 2> CodeTableEntry(const std::string& unitBytes);
 
 }  // namespace pixmodo

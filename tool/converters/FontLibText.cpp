@@ -28,7 +28,8 @@ AnsiString TwoByteText(std::uint8_t lead, std::uint8_t trail) {
 UnicodeString ToSimplifiedChinese(const AnsiString& bytes) {
     if (bytes.empty()) return {};
     UnicodeString mapped;
-    if (!platform::MapToSimplifiedChinese(platform::AnsiToUnicode(bytes), mapped)) return {};
+    if (!platform::MapToSimplifiedChineseKeepingGb2312(platform::AnsiToUnicode(bytes), mapped))
+        return {};
     return UpToNul(std::move(mapped));
 }
 

@@ -14,7 +14,8 @@ namespace pixmodo {
 platform::AnsiString TwoByteText(std::uint8_t lead, std::uint8_t trail);
 
 // The bytes through the system code page, mapped to simplified characters;
-// empty for an empty input or a mapping that fails.
+// a character of GB2312 stays itself, so that each GB2312 code gives its own
+// glyph. Empty for an empty input or a mapping that fails.
 platform::UnicodeString ToSimplifiedChinese(const platform::AnsiString& bytes);
 // The same, mapped to traditional characters.
 platform::UnicodeString ToTraditionalChinese(const platform::AnsiString& bytes);

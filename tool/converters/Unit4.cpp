@@ -1,6 +1,7 @@
 #include "tool/converters/Unit4.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -551,8 +552,9 @@ void TForm4::BtnStringBinClick() {
             // its own glyph even where a character is not one code unit and
             // one or two bytes of the code page.
             for (const char16_t unit : line) {
-                const std::vector<std::uint8_t> entry =
-                    CodeTableEntries(EncodeAnsi(UnicodeString(1, unit)), 1);
+                AnsiString bytes = EncodeAnsi(UnicodeString(1, unit));
+                bytes.pop_back();  // the terminating NUL
+                const std::array<std::uint8_t, 2> entry = CodeTableEntry(bytes);
                 prefix.insert(prefix.end(), entry.begin(), entry.end());
             }
             Application->ProcessMessages();
