@@ -66,6 +66,8 @@ bool HungUp(int fd) {
     return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+bool TellsOfLostDevice(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+
 }  // namespace
 
 std::unique_ptr<TSerialPort> TSerialPort::Open(const AnsiString& portName) {
@@ -185,16 +187,32 @@ bool TSerialPort::PurgeComm(bool input, bool output) {
     return ioctl(fd_, TCFLSH, which) == 0;
 }
 
+void TSerialPort::NoteFailure(int error) const {
+    if (TellsOfLostDevice(error)) lost_.store(true, std::memory_order_release);
+}
+
+bool TSerialPort::Lost() const {
+    if (lost_.load(std::memory_order_acquire)) return true;
+    if (!HungUp(fd_)) return false;
+    lost_.store(true, std::memory_order_release);
+    return true;
+}
+
 bool TSerialPort::ClearCommError(std::uint32_t& queuedInput) {
     queuedInput = 0;
+    if (Lost()) return false;
     int queued = 0;
-    if (ioctl(fd_, FIONREAD, &queued) != 0) return false;
+    if (ioctl(fd_, FIONREAD, &queued) != 0) {
+        NoteFailure(errno);
+        return false;
+    }
     queuedInput = queued > 0 ? static_cast<std::uint32_t>(queued) : 0;
     return true;
 }
 
 bool TSerialPort::ReadFile(void* buffer, std::uint32_t count, std::uint32_t& read) {
     read = 0;
+    if (Lost()) return false;
     if (count == 0) return true;
     auto* out = static_cast<std::uint8_t*>(buffer);
     const TCommTimeouts& to = timeouts_;
@@ -222,10 +240,11 @@ bool TSerialPort::ReadFile(void* buffer, std::uint32_t count, std::uint32_t& rea
         if (n == 0) {
             // A raw tty reads 0 both when nothing is queued and after a
             // hang-up; only the second ends the read.
-            if (HungUp(fd_)) return read > 0;
+            if (Lost()) return read > 0;
         } else if (errno == EINTR) {
             continue;
         } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            NoteFailure(errno);
             return false;
         }
         // Nothing queued.
@@ -234,7 +253,10 @@ bool TSerialPort::ReadFile(void* buffer, std::uint32_t count, std::uint32_t& rea
         const int wait = noTimeout ? -1 : RemainingMs(deadline);
         if (!noTimeout && wait == 0) return true;
         bool timedOut = false;
-        if (!WaitReadable(fd_, wait, timedOut)) return false;
+        if (!WaitReadable(fd_, wait, timedOut)) {
+            Lost();  // a hang-up ended the wait: noted for the callers
+            return false;
+        }
         if (timedOut) return true;
     }
 }
@@ -249,6 +271,7 @@ bool TSerialPort::WriteFile(const void* buffer, std::uint32_t count, std::uint32
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) NoteFailure(errno);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd p{fd_, POLLOUT, 0};
             const int r = poll(&p, 1, kWriteStallMs);

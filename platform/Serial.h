@@ -8,6 +8,7 @@
 // an exclusive non-blocking flock), set raw, and its line is 8 data bits.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -69,19 +70,30 @@ class TSerialPort {
     bool SetCommTimeouts(const TCommTimeouts& timeouts);
     // Discards queued input and/or output.
     bool PurgeComm(bool input, bool output);
-    // Clears a pending line error and gives the number of queued input bytes.
+    // Clears a pending line error and gives the number of queued input
+    // bytes; fails once the device is lost.
     bool ClearCommError(std::uint32_t& queuedInput);
-    // Reads up to count bytes by the time-outs set.
+    // Reads up to count bytes by the time-outs set; fails once the device is
+    // lost.
     bool ReadFile(void* buffer, std::uint32_t count, std::uint32_t& read);
     // Writes count bytes; written tells how many went out.
     bool WriteFile(const void* buffer, std::uint32_t count, std::uint32_t& written);
+    // True once the device hung up or went away (an adapter unplugged, the
+    // other side of a pseudo-terminal closed): the descriptor reports
+    // POLLHUP, POLLERR or POLLNVAL, or a call on it failed with EIO, ENXIO
+    // or ENODEV. The line is local (CLOCAL), so a modem hang-up is none.
+    bool Lost() const;
 
     int Descriptor() const { return fd_; }
 
   private:
     explicit TSerialPort(int fd) : fd_(fd) {}
+    // Notes a failed call's errno when it tells of a lost device.
+    void NoteFailure(int error) const;
     int fd_;
     TCommTimeouts timeouts_{};
+    // Set by whichever thread first sees the device lost.
+    mutable std::atomic<bool> lost_{false};
 };
 
 }  // namespace platform

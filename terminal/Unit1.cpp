@@ -267,6 +267,14 @@ void TForm1::RefreshPortList() {
     }
 }
 
+void TForm1::PortDeviceLost() {
+    // Closed as a port that left the list; a device that hung up while its
+    // name stays (a pseudo-terminal whose other side closed) is seen only
+    // here, and the list then loses it too.
+    if (PortOpen.load() == 1 && PortHandle && PortHandle->Lost()) ClosePort();
+    RefreshPortList();
+}
+
 void TForm1::SetPortButtons(bool open) {
     BtnOpenCom->SetCaption(open ? u"Close Comm" : u"Open Comm");
     BtnSend->SetEnabled(open);

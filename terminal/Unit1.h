@@ -93,6 +93,8 @@ class TForm1 : public platform::TForm {
     void Timer1Timer();
     void WMDeviceChange();
     void RefreshPortList();
+    // The receive thread found the open port's device hung up or gone.
+    void PortDeviceLost();
     void BtnOpenComClick();
     void ClosePort();
     void WritePort(const std::uint8_t* bytes, int count);

@@ -28,6 +28,17 @@ void RecvThread::Execute() {
     }
 }
 
+void RecvThread::ReportLostPort(const platform::TSerialPort* port) {
+    // Once for each lost port: the window thread closes it and reads the
+    // port list anew.
+    if (port == lostReported_) return;
+    lostReported_ = port;
+    TForm1* form = &form_;
+    Queue([form, alive = form_.AliveToken()] {
+        if (*alive) form->PortDeviceLost();
+    });
+}
+
 void RecvThread::PollPort() {
     // Every port call is made holding PortMutex after PortOpen was seen set,
     // so the window thread never closes the handle under a call.
@@ -35,7 +46,11 @@ void RecvThread::PollPort() {
     {
         std::lock_guard lock(form_.PortMutex);
         if (form_.PortOpen.load(std::memory_order_acquire) != 1 || !form_.PortHandle) return;
-        form_.PortHandle->ClearCommError(queued);
+        if (!form_.PortHandle->ClearCommError(queued) && form_.PortHandle->Lost()) {
+            ReportLostPort(form_.PortHandle.get());
+            return;
+        }
+        lostReported_ = nullptr;
     }
     SleepMs(1);
 
@@ -56,7 +71,11 @@ void RecvThread::PollPort() {
     {
         std::lock_guard lock(form_.PortMutex);
         if (form_.PortOpen.load(std::memory_order_acquire) != 1 || !form_.PortHandle) return;
-        form_.PortHandle->ReadFile(bytes.data(), kRxBufferSize, read);
+        if (!form_.PortHandle->ReadFile(bytes.data(), kRxBufferSize, read) &&
+            form_.PortHandle->Lost()) {
+            ReportLostPort(form_.PortHandle.get());
+            return;
+        }
     }
     {
         std::lock_guard lock(form_.RxMutex);

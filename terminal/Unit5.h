@@ -2,6 +2,7 @@
 // what arrives (display mode) or stores it for the download (reply mode).
 #pragma once
 
+#include "platform/Serial.h"
 #include "platform/Thread.h"
 
 namespace portscope {
@@ -19,7 +20,11 @@ class RecvThread : public platform::TThread {
   private:
     // One round of the receive loop while a port is open.
     void PollPort();
+    // Tells the window thread that the open port's device is lost.
+    void ReportLostPort(const platform::TSerialPort* port);
     TForm1& form_;
+    // The lost port last reported, until a port answers again.
+    const platform::TSerialPort* lostReported_ = nullptr;
 };
 
 }  // namespace portscope

@@ -100,6 +100,19 @@ TEST_F(SerialPort, ADeviceThatGoesAwayEndsAWaitingRead) {
     port->WriteFile(&byte, 1, written);  // must return, whatever it reports
 }
 
+TEST_F(SerialPort, AHungUpDeviceIsLostAndItsCallsFail) {
+    std::uint32_t queued = 0;
+    EXPECT_FALSE(port->Lost());
+    EXPECT_TRUE(port->ClearCommError(queued));
+    module.HangUp();
+    EXPECT_TRUE(port->Lost());
+    EXPECT_FALSE(port->ClearCommError(queued));
+    std::uint8_t buffer[4];
+    std::uint32_t read = 0;
+    EXPECT_FALSE(port->ReadFile(buffer, sizeof buffer, read));
+    EXPECT_EQ(read, 0u);
+}
+
 TEST_F(SerialPort, OnlyOneHolderAtATime) {
     EXPECT_EQ(platform::TSerialPort::OpenDevice(module.DevicePath()), nullptr);
     port.reset();

@@ -56,11 +56,12 @@ SimulatedModule::~SimulatedModule() {
     if (thread_.joinable()) thread_.join();
     std::lock_guard lock(mutex_);
     CloseLocked();
+    if (linkLeft_) unlink(linkPath_.c_str());
 }
 
-void SimulatedModule::CloseLocked() {
+void SimulatedModule::CloseLocked(bool keepLink) {
     if (master_ < 0) return;
-    unlink(linkPath_.c_str());
+    if (!keepLink) unlink(linkPath_.c_str());
     close(master_);
     master_ = -1;
 }
@@ -95,6 +96,12 @@ void SimulatedModule::Send(const Bytes& bytes) {
 void SimulatedModule::Vanish() {
     std::lock_guard lock(mutex_);
     CloseLocked();
+}
+
+void SimulatedModule::HangUp() {
+    std::lock_guard lock(mutex_);
+    CloseLocked(true);
+    linkLeft_ = true;
 }
 
 void SimulatedModule::WriteAll(const Bytes& bytes) {

@@ -62,6 +62,9 @@ class SimulatedModule {
     void Send(const Bytes& bytes);
     // Removes the link and closes the pseudo-terminal: the device is gone.
     void Vanish();
+    // Closes the module's side of the pseudo-terminal and keeps the link:
+    // the terminal's side hangs up while the folder shows no change.
+    void HangUp();
 
     // Bytes received outside the handshake and the pages.
     Bytes Received() const;
@@ -82,11 +85,12 @@ class SimulatedModule {
     void Take(const std::uint8_t* bytes, std::size_t count);
     void AnswerHandshake(const std::uint8_t* request, bool startIndex);
     void WriteAll(const Bytes& bytes);
-    void CloseLocked();
+    void CloseLocked(bool keepLink = false);
 
     std::string linkPath_;
     std::string slavePath_;
     int master_ = -1;
+    bool linkLeft_ = false;  // hung up: the link is removed at the end
 
     mutable std::mutex mutex_;
     std::uint16_t pageLength_ = 4096;

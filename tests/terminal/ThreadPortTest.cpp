@@ -89,6 +89,22 @@ TEST_F(ThreadPort, AVanishedPortIsClosedAndAListedOneSurvives) {
     EXPECT_TRUE(user.Messages().empty());
 }
 
+TEST_F(ThreadPort, APortWhoseOtherSideHangsUpIsClosedAndLeavesTheList) {
+    ASSERT_TRUE(OpenPort());
+    ASSERT_TRUE(user.RunUntil([&] { return !form->Timer1->Enabled(); }, 3000));
+    ASSERT_GE(form->CBCom->Items().IndexOf(u"COM7"), 0);
+    // The link stays: no folder tells of the change, only the port does.
+    module->HangUp();
+    ASSERT_TRUE(user.RunUntil([&] { return form->PortOpen.load() == 0; }, 3000));
+    EXPECT_FALSE(form->PortHandle);
+    EXPECT_EQ(form->BtnOpenCom->Caption(), u"Open Comm");
+    EXPECT_FALSE(form->BtnSend->Enabled());
+    EXPECT_FALSE(form->BtnSLoop->Enabled());
+    // The list was read anew: with the port closed the device is gone.
+    EXPECT_TRUE(user.RunUntil([&] { return form->CBCom->Items().IndexOf(u"COM7") < 0; }, 3000));
+    EXPECT_TRUE(user.Messages().empty());
+}
+
 TEST_F(ThreadPort, ADeviceThatDisappearsUnderTheReadsHangsNothing) {
     ASSERT_TRUE(OpenPort());
     module->Send({0x01, 0x02, 0x03});
