@@ -13,24 +13,50 @@
 #include <cstring>
 
 #include "platform/Exceptions.h"
+#include "platform/PictureDecoders.h"
 
 namespace platform {
-namespace {
 
-// Pictures may hold at most this many pixels; with Qt's decoded copy and the
-// bitmap both in memory a picture then costs at most about 0.5 GiB.
-constexpr long long kMaxPicturePixels = 1LL << 26;
-// Qt's own allocation guard, in MiB: a 16-bit picture of the largest size
-// decodes to 8 bytes a pixel.
-constexpr int kReaderAllocationLimitMiB = 520;
+namespace picture_decoders {
+
+namespace {
 
 UnicodeString Quoted(const std::string& utf8Path) {
     return u"\"" + Utf8ToUnicode(utf8Path) + u"\"";
 }
 
-[[noreturn]] void Fail(const char* what, const std::string& utf8Path) {
+}  // namespace
+
+void Fail(const char* what, const std::string& utf8Path) {
     throw Exception(U(what) + u" " + Quoted(utf8Path));
 }
+
+void CheckPictureSize(long long width, long long height, const std::string& disk) {
+    if (width <= 0 || height <= 0) Fail("Invalid picture size in", disk);
+    // Both sides come from 32-bit fields, so the product cannot overflow.
+    if (width > kMaxPicturePixels || height > kMaxPicturePixels ||
+        width * height > kMaxPicturePixels)
+        Fail("Picture too large:", disk);
+}
+
+std::FILE* OpenPictureFile(const std::string& disk) {
+    struct stat info {};
+    if (::stat(disk.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw EFOpenError(u"Cannot open file " + Quoted(disk));
+    if (info.st_size > kMaxPictureFileBytes) Fail("Picture file too large", disk);
+    std::FILE* file = std::fopen(disk.c_str(), "rb");
+    if (file == nullptr) throw EFOpenError(u"Cannot open file " + Quoted(disk));
+    return file;
+}
+
+}  // namespace picture_decoders
+
+namespace {
+
+using namespace picture_decoders;
+
+// Qt's own allocation guard for the formats still decoded by Qt, in MiB.
+constexpr int kReaderAllocationLimitMiB = 520;
 
 std::string DiskPathOf(const AnsiString& path) {
     std::string disk;
@@ -45,58 +71,15 @@ std::string DiskPathOf(const WideString& path) {
     return disk;
 }
 
-// The whole file in memory. Picture files are read whole anyway; the size is
-// bounded so that a huge file is refused before it is read.
+// The whole file in memory, for the formats decoded by Qt.
 QByteArray ReadWholeFile(const std::string& disk) {
-    struct stat info {};
-    if (::stat(disk.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw EFOpenError(u"Cannot open file " + Quoted(disk));
-    if (info.st_size > (1LL << 28)) Fail("Picture file too large", disk);
-    QFile file(QString::fromUtf8(disk.c_str()));
-    if (!file.open(QIODevice::ReadOnly)) throw EFOpenError(u"Cannot open file " + Quoted(disk));
-    QByteArray data = file.readAll();
-    if (data.size() != info.st_size) throw EFOpenError(u"Cannot read file " + Quoted(disk));
-    return data;
-}
-
-void CheckPictureSize(long long width, long long height, const std::string& disk) {
-    if (width <= 0 || height <= 0) Fail("Invalid picture size in", disk);
-    if (width * height > kMaxPicturePixels) Fail("Picture too large:", disk);
-}
-
-std::uint32_t BigEndian32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           std::uint32_t{p[3]};
-}
-
-// The chunks must follow each other within the file up to IEND; a file cut
-// short is refused even where the decoder would give the rows it could read.
-bool PngChunksComplete(const QByteArray& data) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
-    const auto size = static_cast<std::size_t>(data.size());
-    std::size_t at = 8;
-    while (at + 12 <= size) {
-        const std::uint64_t length = BigEndian32(bytes + at);
-        if (length > size - at - 12) return false;
-        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return true;
-        at += 12 + length;
+    std::FILE* file = OpenPictureFile(disk);
+    QFile qfile;
+    if (!qfile.open(file, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        std::fclose(file);
+        throw EFOpenError(u"Cannot open file \"" + Utf8ToUnicode(disk) + u"\"");
     }
-    return false;
-}
-
-// JPEG data end with an EOI marker after the last scan; a file cut short
-// lacks it (the decoder itself would fill the missing rows with grey).
-bool JpegComplete(const QByteArray& data) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
-    const auto size = static_cast<std::size_t>(data.size());
-    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return false;
-    std::size_t lastScan = 0;
-    for (std::size_t i = 2; i + 1 < size; ++i)
-        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) lastScan = i;
-    if (lastScan == 0) return false;
-    for (std::size_t i = lastScan + 2; i + 1 < size; ++i)
-        if (bytes[i] == 0xFF && bytes[i + 1] == 0xD9) return true;
-    return false;
+    return qfile.readAll();
 }
 
 // Decodes data of one format only (no guessing from the content), refusing
@@ -134,43 +117,9 @@ TBitmap BitmapOf(const QImage& image, TPixelFormat format) {
     return bitmap;
 }
 
-TPngPicture DecodePng(const std::string& disk) {
-    const QByteArray data = ReadWholeFile(disk);
-    const TPngHeader header =
-        ParsePngHeader(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                       static_cast<std::size_t>(data.size()));
-    CheckPictureSize(header.Width, header.Height, disk);
-    if (!PngChunksComplete(data)) Fail("Damaged or truncated PNG image", disk);
-    const QImage decoded = Decode(data, "png", disk, "Invalid PNG image");
-    if (decoded.width() != header.Width || decoded.height() != header.Height)
-        Fail("Invalid PNG image", disk);
-    // Not premultiplied: a half transparent pixel keeps its full colour.
-    const QImage rgba = decoded.convertToFormat(QImage::Format_RGBA8888);
-    if (rgba.isNull()) throw Exception(U("Out of memory while converting a picture"));
-
-    TPngPicture picture;
-    picture.ColourType = header.ColourType;
-    picture.BitDepth = header.BitDepth;
-    picture.Pixels.SetSize(rgba.width(), rgba.height());
-    picture.Pixels.SetPixelFormat(TPixelFormat::pf24bit);
-    picture.Alpha.resize(static_cast<std::size_t>(rgba.width()) * rgba.height());
-    for (int y = 0; y < rgba.height(); ++y) {
-        const uchar* row = rgba.constScanLine(y);
-        std::uint32_t* out = picture.Pixels.ScanLine(y);
-        std::uint8_t* alpha = picture.Alpha.data() + static_cast<std::size_t>(y) * rgba.width();
-        for (int x = 0; x < rgba.width(); ++x, row += 4) {
-            out[x] = std::uint32_t{row[0]} | (std::uint32_t{row[1]} << 8) |
-                     (std::uint32_t{row[2]} << 16);
-            alpha[x] = row[3];
-        }
-    }
-    return picture;
-}
-
-TBitmap DecodeJpeg(const std::string& disk) {
-    const QByteArray data = ReadWholeFile(disk);
-    if (!JpegComplete(data)) Fail("Damaged or truncated JPEG image", disk);
-    return BitmapOf(Decode(data, "jpeg", disk, "Invalid JPEG image"), TPixelFormat::pf24bit);
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
 }
 
 std::uint16_t LittleEndian16(const std::uint8_t* p) {
@@ -250,9 +199,9 @@ std::string LowerExtension(const std::string& disk) {
 TBitmap DecodeByExtension(const std::string& disk) {
     const std::string extension = LowerExtension(disk);
     if (extension == "bmp") return DecodeBmp(disk);
-    if (extension == "jpg" || extension == "jpeg") return DecodeJpeg(disk);
+    if (extension == "jpg" || extension == "jpeg") return DecodeJpegFile(disk);
     if (extension == "png") {
-        TPngPicture png = DecodePng(disk);
+        TPngPicture png = DecodePngFile(disk);
         png.Pixels.SetPixelFormat(png.HasAlphaChannel() ? TPixelFormat::pf32bit
                                                         : TPixelFormat::pf24bit);
         return std::move(png.Pixels);
@@ -285,11 +234,11 @@ TPngHeader ParsePngHeader(const std::uint8_t* data, std::size_t size) {
     return header;
 }
 
-TPngPicture ReadPngPicture(const AnsiString& path) { return DecodePng(DiskPathOf(path)); }
-TPngPicture ReadPngPicture(const WideString& path) { return DecodePng(DiskPathOf(path)); }
+TPngPicture ReadPngPicture(const AnsiString& path) { return DecodePngFile(DiskPathOf(path)); }
+TPngPicture ReadPngPicture(const WideString& path) { return DecodePngFile(DiskPathOf(path)); }
 
-TBitmap ReadJpegPicture(const AnsiString& path) { return DecodeJpeg(DiskPathOf(path)); }
-TBitmap ReadJpegPicture(const WideString& path) { return DecodeJpeg(DiskPathOf(path)); }
+TBitmap ReadJpegPicture(const AnsiString& path) { return DecodeJpegFile(DiskPathOf(path)); }
+TBitmap ReadJpegPicture(const WideString& path) { return DecodeJpegFile(DiskPathOf(path)); }
 
 TBitmap ReadPictureByExtension(const AnsiString& path) {
     return DecodeByExtension(DiskPathOf(path));

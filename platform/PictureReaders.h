@@ -1,7 +1,8 @@
 // Readers for the picture files the converters load: PNG (with its header's
 // colour type and per-pixel alpha), JPEG, and the loader that picks a reader
 // by the file's extension. Every failure (missing file, damaged or truncated
-// data, a size beyond TBitmap::kMaxPixels) throws platform::Exception.
+// data, more than 8192 x 8192 pixels, a file over 256 MiB, a progressive JPEG
+// of more than 100 scans) throws platform::Exception.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,11 @@
 #include "PictureFixtures.h"
 
 #include <unistd.h>
+#include <zlib.h>
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared before it
+#include <jpeglib.h>
+// clang-format on
 
 #include <algorithm>
 #include <array>
@@ -229,6 +234,167 @@ Bytes GreyJpegFile(const std::vector<std::vector<int>>& levels) {
     bits.Finish();
     jpeg.insert(jpeg.end(), {0xFF, 0xD9});
     return jpeg;
+}
+
+Bytes PngWithInflatingText(Rgba colour, int chunks, std::size_t inflatedBytes) {
+    Bytes png = PngStart(1, 1, 2);
+    // keyword "Comment", its terminator, compression method 0, the data
+    Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    const Bytes raw(inflatedBytes, 'a');
+    uLongf packedSize = compressBound(raw.size());
+    Bytes packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), raw.size(), 9) != Z_OK)
+        throw std::runtime_error("compress2 failed");
+    text.insert(text.end(), packed.begin(), packed.begin() + static_cast<long>(packedSize));
+    for (int i = 0; i < chunks; ++i) PutChunk(png, "zTXt", text);
+    PutChunk(png, "IDAT", StoredZlib({0, colour.r, colour.g, colour.b}));
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+Bytes Png16(int width, int height, std::uint16_t r, std::uint16_t g, std::uint16_t b,
+            std::uint16_t a) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    PutBig32(header, static_cast<std::uint32_t>(width));
+    PutBig32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {16, 6, 0, 0, 0});
+    PutChunk(png, "IHDR", header);
+    Bytes row = {0};
+    for (int x = 0; x < width; ++x)
+        for (std::uint16_t v : {r, g, b, a})
+            row.insert(row.end(),
+                       {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+    Bytes raw;
+    for (int y = 0; y < height; ++y) raw.insert(raw.end(), row.begin(), row.end());
+    uLongf packedSize = compressBound(raw.size());
+    Bytes packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), raw.size(), 9) != Z_OK)
+        throw std::runtime_error("compress2 failed");
+    packed.resize(packedSize);
+    PutChunk(png, "IDAT", packed);
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+Bytes ProgressiveJpeg(int width, int height, bool manyScans) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&info, &out, &outSize);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    std::vector<jpeg_scan_info> scans;
+    if (manyScans) {
+        // The DC coefficients in one scan; then, for each component and AC
+        // coefficient alone, a first scan of its top bits and one
+        // refinement scan for each lower bit.
+        scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+        constexpr int kTopBit = 10;
+        for (int component = 0; component < 3; ++component)
+            for (int k = 1; k < 64; ++k) {
+                scans.push_back({1, {component, 0, 0, 0}, k, k, 0, kTopBit});
+                for (int bit = kTopBit; bit > 0; --bit)
+                    scans.push_back({1, {component, 0, 0, 0}, k, k, bit, bit - 1});
+            }
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    } else {
+        jpeg_simple_progression(&info);
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<JSAMPLE>((i * 5 + info.next_scanline * 3) & 0xFF);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes jpeg(out, out + outSize);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return jpeg;
+}
+
+namespace {
+
+// File header and the start of an info header of `infoSize` bytes.
+Bytes BmpStart(std::uint32_t fileSize, std::uint32_t dataOffset) {
+    Bytes bmp = {'B', 'M'};
+    PutLittle(bmp, fileSize, 4);
+    PutLittle(bmp, 0, 4);
+    PutLittle(bmp, dataOffset, 4);
+    return bmp;
+}
+
+// Two palette entries: black and red, 4 bytes each (3 for the OS/2 form).
+void PutRedPalette(Bytes& bmp, bool os2) {
+    bmp.insert(bmp.end(), {0, 0, 0});
+    if (!os2) bmp.push_back(0);
+    bmp.insert(bmp.end(), {0, 0, 255});
+    if (!os2) bmp.push_back(0);
+}
+
+}  // namespace
+
+Bytes Os2Bmp8(int width, int height, int rows) {
+    const std::uint32_t stride = (static_cast<std::uint32_t>(width) + 3) / 4 * 4;
+    const std::uint32_t offset = 14 + 12 + 2 * 3;
+    Bytes bmp = BmpStart(offset + stride * static_cast<std::uint32_t>(height), offset);
+    PutLittle(bmp, 12, 4);
+    PutLittle(bmp, static_cast<std::uint32_t>(width), 2);
+    PutLittle(bmp, static_cast<std::uint32_t>(height), 2);
+    PutLittle(bmp, 1, 2);
+    PutLittle(bmp, 8, 2);
+    PutRedPalette(bmp, true);
+    for (int y = 0; y < rows; ++y) {
+        bmp.insert(bmp.end(), static_cast<std::size_t>(width), 1);
+        bmp.insert(bmp.end(), stride - static_cast<std::uint32_t>(width), 0);
+    }
+    return bmp;
+}
+
+Bytes Rle8Bmp(int width, int height, int rows) {
+    Bytes data;
+    for (int y = 0; y < rows; ++y)
+        data.insert(data.end(), {static_cast<std::uint8_t>(width), 1, 0, 0});
+    if (rows == height) data.insert(data.end(), {0, 1});
+    const std::uint32_t offset = 14 + 40 + 2 * 4;
+    Bytes bmp = BmpStart(offset + static_cast<std::uint32_t>(data.size()), offset);
+    PutLittle(bmp, 40, 4);
+    PutLittle(bmp, static_cast<std::uint32_t>(width), 4);
+    PutLittle(bmp, static_cast<std::uint32_t>(height), 4);
+    PutLittle(bmp, 1, 2);
+    PutLittle(bmp, 8, 2);
+    PutLittle(bmp, 1, 4);  // RLE8
+    PutLittle(bmp, static_cast<std::uint32_t>(data.size()), 4);
+    PutLittle(bmp, 2835, 4);
+    PutLittle(bmp, 2835, 4);
+    PutLittle(bmp, 2, 4);  // colours used
+    PutLittle(bmp, 0, 4);
+    PutRedPalette(bmp, false);
+    bmp.insert(bmp.end(), data.begin(), data.end());
+    return bmp;
+}
+
+Bytes BmpOverflowingHeader() {
+    Bytes bmp = {'X', 'Y'};
+    PutLittle(bmp, 34, 4);
+    PutLittle(bmp, 0, 4);
+    PutLittle(bmp, 0xFFFFFFFF, 4);  // data offset
+    PutLittle(bmp, 40, 4);
+    PutLittle(bmp, 0x7FFFFFFF, 4);  // width
+    PutLittle(bmp, 0x7FFFFFFF, 4);  // height
+    PutLittle(bmp, 1, 2);
+    PutLittle(bmp, 0xFFFF, 2);  // bits a pixel
+    return bmp;
 }
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {

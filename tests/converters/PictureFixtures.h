@@ -31,6 +31,30 @@ Bytes BmpClaimingSize(int width, int height);
 // a quantisation of 1, so every pixel decodes to its block's level.
 Bytes GreyJpegFile(const std::vector<std::vector<int>>& levels);
 
+// Damaged or hostile files. These are made with zlib and libjpeg where the
+// damage needs real compressed data.
+//
+// A 1 x 1 truecolour PNG of the colour carrying `chunks` zTXt chunks, each a
+// few KB that inflate to `inflatedBytes`.
+Bytes PngWithInflatingText(Rgba colour, int chunks, std::size_t inflatedBytes);
+// A 16-bit truecolour PNG with alpha, every pixel the same 16-bit samples.
+Bytes Png16(int width, int height, std::uint16_t r, std::uint16_t g, std::uint16_t b,
+            std::uint16_t a);
+// A progressive colour JPEG of width x height. With `manyScans` every AC
+// coefficient of every component has scans of its own, refined bit by bit
+// (about 2000 scans); else libjpeg's usual ten-scan script.
+Bytes ProgressiveJpeg(int width, int height, bool manyScans);
+// An 8-bit BMP with the 12-byte (OS/2) header, `rows` of its `height` rows
+// present (index 1, a red palette entry).
+Bytes Os2Bmp8(int width, int height, int rows);
+// An RLE8 BMP whose rows are runs of index 1 (red), each row ended by an
+// end-of-line code; `rows` of `height` rows are present, and the
+// end-of-bitmap code only when all are.
+Bytes Rle8Bmp(int width, int height, int rows);
+// A 34-byte file, no BMP, whose width, height and bit count fields hold the
+// largest values.
+Bytes BmpOverflowingHeader();
+
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 Bytes ReadFile(const std::filesystem::path& path);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "CoreFixtures.h"
+#include "converters/PictureFixtures.h"
 #include "platform/Exceptions.h"
 #include "platform/PictureReaders.h"
 
@@ -94,6 +95,31 @@ TEST(ReadPngPicture, SixteenBitSamplesKeepTheirHighByte) {
     EXPECT_NEAR(png.AlphaAt(0, 0), 0x97, 1);
 }
 
+TEST(ReadPngPicture, TextChunksAreSkippedUninflated) {
+    // Inflated, these 120 chunks would take 480 MB.
+    TempFolder folder;
+    coretest::WriteBytes(folder / "text.png", pixmodo::testing::PngWithInflatingText(
+                                                  {1, 2, 3, 255}, 120, std::size_t{4} << 20));
+    const TPngPicture png = ReadPngPicture(AnsiString(folder / "text.png"));
+    ASSERT_EQ(png.Width(), 1);
+    EXPECT_EQ(png.Pixels.Pixel(0, 0), Rgb(1, 2, 3));
+    EXPECT_EQ(png.AlphaAt(0, 0), 255);
+}
+
+TEST(ReadPngPicture, SixteenBitPicturesRoundEverySampleToEightBits) {
+    TempFolder folder;
+    // 0x12FF / 257 = 18.9 rounds to 19 where the high byte is 18.
+    coretest::WriteBytes(folder / "deep.png",
+                         pixmodo::testing::Png16(300, 200, 0x12FF, 0x7F7F, 0xFFFF, 0x0101));
+    const TPngPicture png = ReadPngPicture(AnsiString(folder / "deep.png"));
+    ASSERT_EQ(png.Width(), 300);
+    ASSERT_EQ(png.Height(), 200);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{299, 199}, std::pair{150, 77}}) {
+        EXPECT_EQ(png.Pixels.Pixel(x, y), Rgb(19, 127, 255));
+        EXPECT_EQ(png.AlphaAt(x, y), 1);
+    }
+}
+
 TEST(ReadPngPicture, ReadsThroughACodePagePath) {
     TempFolder folder;
     coretest::WriteBytes(folder / "图.png", MakePng(PngCases()[1].spec));
@@ -153,9 +179,10 @@ TEST(ReadPngPicture, HugeClaimedSizesAreRefusedBeforeDecoding) {
         int width, height;
     };
     // Small files whose header claims a picture of gigabytes.
-    const Case cases[] = {{30000, 30000}, {0x7FFFFFFF, 1}, {65536, 65536}, {1, 0x7FFFFFFF}};
+    const Case cases[] = {{30000, 30000},  {0x7FFFFFFF, 1}, {65536, 65536},
+                          {1, 0x7FFFFFFF}, {8193, 8192},    {0x4000001, 1}};
     for (const Case& c : cases) {
-        PngSpec spec{c.width, c.height, 8, 6, {Bytes(64, 1)}, {}, {}};
+        PngSpec spec{c.width, c.height, 16, 6, {Bytes(64, 1)}, {}, {}};
         coretest::WriteBytes(folder / "huge.png", MakePng(spec));
         EXPECT_THROW(ReadPngPicture(AnsiString(folder / "huge.png")), Exception) << c.width;
         EXPECT_THROW(ReadPictureByExtension(AnsiString(folder / "huge.png")), Exception);
@@ -217,6 +244,41 @@ TEST(ReadJpegPicture, BrokenFilesThrow) {
     for (const Bytes& bytes : cases) {
         coretest::WriteBytes(folder / "bad.jpg", bytes);
         EXPECT_THROW(ReadJpegPicture(AnsiString(folder / "bad.jpg")), Exception) << bytes.size();
+    }
+}
+
+TEST(ReadJpegPicture, ProgressiveFilesAreReadUpToALimitOfScans) {
+    TempFolder folder;
+    coretest::WriteBytes(folder / "ten.jpg", pixmodo::testing::ProgressiveJpeg(64, 48, false));
+    coretest::WriteBytes(folder / "many.jpg", pixmodo::testing::ProgressiveJpeg(64, 48, true));
+    const TBitmap ten = ReadJpegPicture(AnsiString(folder / "ten.jpg"));
+    EXPECT_EQ(ten.Width(), 64);
+    EXPECT_EQ(ten.Height(), 48);
+    try {
+        ReadJpegPicture(AnsiString(folder / "many.jpg"));
+        ADD_FAILURE() << "a JPEG of 2000 scans was read";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find(u"too many scans"), UnicodeString::npos);
+    }
+}
+
+TEST(ReadJpegPicture, HugeClaimedSizesAreRefusedBeforeDecoding) {
+    TempFolder folder;
+    Bytes huge = coretest::TwoColourJpeg();
+    // The frame header's height and width, after the FFC0 marker.
+    for (std::size_t i = 0; i + 8 < huge.size(); ++i) {
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+            huge[i + 5] = huge[i + 7] = 0xFF;
+            huge[i + 6] = huge[i + 8] = 0xD0;
+            break;
+        }
+    }
+    coretest::WriteBytes(folder / "huge.jpg", huge);
+    try {
+        ReadJpegPicture(AnsiString(folder / "huge.jpg"));
+        ADD_FAILURE() << "a 65488 x 65488 JPEG was read";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find(u"too large"), UnicodeString::npos);
     }
 }
 

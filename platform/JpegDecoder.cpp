@@ -1,0 +1,144 @@
+// JPEG on libjpeg, read row by row into the bitmap.
+//
+// libjpeg reports errors through its error manager, which jumps back here
+// with longjmp. The functions that call setjmp hold no C++ objects with
+// destructors; the decompressor, the file and the bitmap belong to their
+// caller.
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared before it
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include <csetjmp>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+#include "platform/Exceptions.h"
+#include "platform/PictureDecoders.h"
+
+namespace platform::picture_decoders {
+namespace {
+
+struct JpegRead {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf jump{};
+    bool created = false;
+    bool tooManyScans = false;
+    std::FILE* file = nullptr;
+};
+
+struct JpegReadCloser {
+    void operator()(JpegRead* read) const {
+        if (read->created) jpeg_destroy_decompress(&read->info);
+        if (read->file != nullptr) std::fclose(read->file);
+        delete read;
+    }
+};
+
+// The decompressor is the first member of JpegRead, so the pointer libjpeg
+// hands back to the callbacks is one to the whole read.
+static_assert(std::is_standard_layout_v<JpegRead> && offsetof(JpegRead, info) == 0);
+JpegRead& ReadOf(j_common_ptr info) { return *reinterpret_cast<JpegRead*>(info); }
+
+void OnJpegError(j_common_ptr info) { std::longjmp(ReadOf(info).jump, 1); }
+
+// Warnings about damaged data are passed over, as the decoder the tools
+// always used did, except the end of the file inside the picture: a file
+// cut short is refused instead of showing grey rows.
+void OnJpegMessage(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) (*info->err->error_exit)(info);
+}
+
+void OnJpegProgress(j_common_ptr info) {
+    JpegRead& read = ReadOf(info);
+    if (read.info.input_scan_number > kMaxJpegScans) {
+        read.tooManyScans = true;
+        (*info->err->error_exit)(info);
+    }
+}
+
+bool ReadHeader(JpegRead& read) {
+    if (setjmp(read.jump)) return false;
+    jpeg_create_decompress(&read.info);
+    read.created = true;
+    read.info.mem->max_memory_to_use = kMaxJpegWorkBytes;
+    read.info.progress = &read.progress;
+    jpeg_stdio_src(&read.info, read.file);
+    jpeg_read_header(&read.info, TRUE);
+    return true;
+}
+
+bool IsCmyk(const JpegRead& read) {
+    return read.info.jpeg_color_space == JCS_CMYK || read.info.jpeg_color_space == JCS_YCCK;
+}
+
+// Decodes with libjpeg's defaults (accurate integer DCT, fancy upsampling)
+// straight into the bitmap: three-component and grey pictures as the bytes
+// R, G, B, X; CMYK pictures as their four bytes, converted in place below.
+bool ReadRows(JpegRead& read, std::uint32_t* pixels) {
+    if (setjmp(read.jump)) return false;
+    read.info.out_color_space = IsCmyk(read) ? JCS_CMYK : JCS_EXT_RGBX;
+    jpeg_start_decompress(&read.info);
+    const JDIMENSION width = read.info.output_width;
+    if (read.info.output_components != 4 || width != read.info.image_width ||
+        read.info.output_height != read.info.image_height)
+        (*read.info.err->error_exit)(reinterpret_cast<j_common_ptr>(&read.info));
+    while (read.info.output_scanline < read.info.output_height) {
+        JSAMPROW row =
+            reinterpret_cast<JSAMPROW>(pixels + std::size_t{read.info.output_scanline} * width);
+        jpeg_read_scanlines(&read.info, &row, 1);
+    }
+    jpeg_finish_decompress(&read.info);
+    return true;
+}
+
+// CMYK JPEG files (Adobe's) store the inks inverted: each byte is 255 minus
+// the ink. The colour is then each of C, M, Y scaled by K.
+void CmykToRgb(std::uint32_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t cmyk = pixels[i];
+        const std::uint32_t k = cmyk >> 24;
+        const std::uint32_t r = k * (cmyk & 0xFF) / 255;
+        const std::uint32_t g = k * ((cmyk >> 8) & 0xFF) / 255;
+        const std::uint32_t b = k * ((cmyk >> 16) & 0xFF) / 255;
+        pixels[i] = r | (g << 8) | (b << 16);
+    }
+}
+
+}  // namespace
+
+TBitmap DecodeJpegFile(const std::string& disk) {
+    std::unique_ptr<JpegRead, JpegReadCloser> read(new JpegRead);
+    read->file = OpenPictureFile(disk);
+    read->info.err = jpeg_std_error(&read->errors);
+    read->errors.error_exit = OnJpegError;
+    read->errors.emit_message = OnJpegMessage;
+    read->progress.progress_monitor = OnJpegProgress;
+    if (!ReadHeader(*read)) Fail("Invalid JPEG image", disk);
+    // The size is checked before any memory is taken for the picture.
+    CheckPictureSize(read->info.image_width, read->info.image_height, disk);
+
+    TBitmap bitmap(static_cast<int>(read->info.image_width),
+                   static_cast<int>(read->info.image_height));
+    bitmap.SetPixelFormat(TPixelFormat::pf24bit);
+    std::uint32_t* pixels = bitmap.ScanLine(0);
+    if (!ReadRows(*read, pixels)) {
+        if (read->tooManyScans) Fail("JPEG image has too many scans:", disk);
+        Fail("Damaged or truncated JPEG image", disk);
+    }
+    const bool cmyk = IsCmyk(*read);
+    read.reset();
+    const std::size_t count = static_cast<std::size_t>(bitmap.Width()) * bitmap.Height();
+    if (cmyk) {
+        CmykToRgb(pixels, count);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) pixels[i] &= 0x00FFFFFFu;
+    }
+    return bitmap;
+}
+
+}  // namespace platform::picture_decoders
