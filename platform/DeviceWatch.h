@@ -1,6 +1,8 @@
 // Device changes (serial devices and COMn links appearing or going) delivered
 // to the window thread as a callback: inotify on /dev and the COM
-// link folder, read through the window thread's event loop.
+// link folder, read through the window thread's event loop. A watched folder
+// that is deleted or moved away is awaited in the nearest folder above it
+// that exists, and watched again when it is back.
 #pragma once
 
 #include <functional>

@@ -55,6 +55,18 @@ TEST_F(TerminalWindow, FirstPortListFillAfterHalfASecondThenOnDeviceChanges) {
     EXPECT_TRUE(user.RunUntil([&] { return form->CBCom->Items().IndexOf(u"COM9") >= 0; }, 3000));
 }
 
+TEST_F(TerminalWindow, ALinkFolderDeletedAndMadeAgainIsWatchedAgain) {
+    ASSERT_TRUE(user.RunUntil([&] { return !form->Timer1->Enabled(); }, 3000));
+    std::filesystem::remove_all(folder.Path());
+    ASSERT_TRUE(user.RunUntil([&] { return form->CBCom->Items().IndexOf(u"COM7") < 0; }, 3000));
+    ASSERT_TRUE(std::filesystem::create_directory(folder.Path()));
+    testing_support::SimulatedModule four(folder.Path(), 4);
+    EXPECT_TRUE(user.RunUntil([&] { return form->CBCom->Items().IndexOf(u"COM4") >= 0; }, 3000));
+    // And once more, now that it is watched again.
+    ASSERT_EQ(symlink(four.DevicePath().c_str(), folder.File("COM9").c_str()), 0);
+    EXPECT_TRUE(user.RunUntil([&] { return form->CBCom->Items().IndexOf(u"COM9") >= 0; }, 3000));
+}
+
 TEST_F(TerminalWindow, KeepsItsSize) {
     form->Show();
     const int width = form->Width(), height = form->Height();
