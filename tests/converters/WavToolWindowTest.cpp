@@ -346,6 +346,21 @@ TEST_F(WavToolWindow, AnAppendCutShortLeavesTheBinAsItWasAndWritesNoText) {
     EXPECT_TRUE(form->Button2->Enabled());
 }
 
+TEST_F(WavToolWindow, ABinThatWouldBeItsOwnTextIsRefusedBeforeAnythingIsWritten) {
+    Choose("a.wav", PcmFile(1, 8, 8000, {5, 6}));
+    const Bytes earlier = {1, 2, 3};
+    WriteFile(PathOf("Wav-.bin"), earlier);
+    fs::create_symlink(PathOf("Wav-.bin"), PathOf("Wav--Addr.txt"));
+    user.ClearRecords();
+    ConvertTo("Wav-.bin");
+    // The text's own name, reached through a folder named like a bin.
+    ConvertTo("t.bin/../t-Addr.txt");
+    EXPECT_EQ(user.Messages(), (Messages{u"Error file's name", u"Error file's name"}));
+    EXPECT_EQ(ReadFile(PathOf("Wav-.bin")), earlier);
+    EXPECT_FALSE(fs::exists(PathOf("t-Addr.txt")));
+    EXPECT_TRUE(form->Button2->Enabled());
+}
+
 TEST_F(WavToolWindow, ARunningConversionLocksTheControlsThatWouldDisturbIt) {
     Choose("long.wav", PcmFile(2, 16, 8000, StereoFrames(20000)));
     form->ComboBoxChannel->SelectItem(0);

@@ -404,6 +404,22 @@ TEST_F(CombinerWindow, CombineFailuresLeaveTheOutputAsItWas) {
     EXPECT_TRUE(user_.Exceptions().empty());
 }
 
+TEST_F(CombinerWindow, AListThatWouldReplaceTheOutputOrARowIsRefusedBeforeAnythingIsWritten) {
+    AddBin("a.bin", 100);
+    const std::string row = AddBin("c-Addr.txt", 50);
+    Pick(form_->Button1, "a.bin");
+    Pick(form_->Button2, "c-Addr.txt");
+    // The list of "d" is a link to the output d.bin, which does not exist yet.
+    fs::create_symlink(PathOf("d.bin"), PathOf("d-Addr.txt"));
+    user_.ClearRecords();
+    Combine("c");
+    Combine("d");
+    EXPECT_EQ(user_.Messages(), (Messages{u"Error file's name", u"Error file's name"}));
+    EXPECT_EQ(ReadText(PathOf("c-Addr.txt")), row);
+    EXPECT_FALSE(fs::exists(PathOf("c.bin")));
+    EXPECT_FALSE(fs::exists(PathOf("d.bin")));
+}
+
 TEST_F(CombinerWindow, AnOutputBeyondFourGibibytesIsRefusedBeforeAnythingIsOpened) {
     AddBin("a.bin", 10);
     AddBin("b.bin", 10);

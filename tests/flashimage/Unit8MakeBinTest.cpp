@@ -379,6 +379,53 @@ TEST_F(MakeBinTest, CommandRecordsThatWouldReachTheSecondPictureTableStopTheBuil
               0x20000 + 341 * 2);
 }
 
+TEST_F(MakeBinTest, AnOutputNameThatMeetsAnotherOutputOrAnInputIsRefused) {
+    FillFolder();
+    InputBinFiles();
+    const std::string bin = bins_.string() + "/";
+    const std::string out = out_.string() + "/";
+    fs::create_symlink(out + "UserInfo.bin", out + "Flash-link.bin");
+    const struct {
+        const char* what;
+        std::string infoName, flashName;
+        // Whether the image and listing are written before the refusal.
+        bool infoWritten;
+    } cases[] = {
+        {"image and listing one file", out + "Info.bin.txt", "", false},
+        {"image over a listed bin", bin + "Picture-", "", false},
+        {"image over the bootloader", bin + "Bootloader", "", false},
+        {"listing over an address list", bin + "Number-0-Addr.txt", "", false},
+        {"flash image over the image", out + "UserInfo", out + "UserInfo", true},
+        {"flash image over the listing", out + "UserInfo.bin", out + "UserInfo.bin.txt", true},
+        {"flash image over a listed bin", out + "UserInfo", bin + "Wav-0", true},
+        {"flash image through a link to the image", out + "UserInfo", out + "Flash-link", true},
+    };
+    const std::string folderBefore =
+        ReadAll(bins_ / "Picture-.bin") + ReadAll(bins_ / "Wav-0.bin") +
+        ReadAll(bins_ / "Bootloader.bin") + ReadAll(bins_ / "Number-0-Addr.txt");
+    for (const auto& c : cases) {
+        fs::remove(out_ / "UserInfo.bin");
+        fs::remove(out_ / "UserInfo.txt");
+        fs::remove(out_ / "UserInfo.bin.txt");
+        user_.ClearRecords();
+        user_.AnswerFile(platform::Utf8ToUnicode(c.infoName));
+        if (c.infoWritten) user_.AnswerFile(platform::Utf8ToUnicode(c.flashName));
+        form_->Button1->Click();
+        EXPECT_EQ(user_.Messages(), Texts{u"Error file's name"}) << c.what;
+        EXPECT_EQ(user_.PendingAnswers(), 0u) << c.what;
+        EXPECT_EQ(fs::exists(out_ / "UserInfo.bin"), c.infoWritten) << c.what;
+        if (c.infoWritten) {
+            EXPECT_EQ(fs::file_size(out_ / "UserInfo.bin"), 0x20000u) << c.what;
+        }
+        EXPECT_FALSE(fs::exists(out_ / "Info.bin.txt")) << c.what;
+        EXPECT_EQ(ReadAll(bins_ / "Picture-.bin") + ReadAll(bins_ / "Wav-0.bin") +
+                      ReadAll(bins_ / "Bootloader.bin") + ReadAll(bins_ / "Number-0-Addr.txt"),
+                  folderBefore)
+            << c.what;
+        EXPECT_FALSE(fs::exists(bins_ / "Picture-.txt")) << c.what;
+    }
+}
+
 TEST_F(MakeBinTest, ABinEndingBeyond4GiBStopsTheBuildBeforeAnyFileIsWritten) {
     // Sparse bins: their sizes are real, their bytes are never written.
     const struct {

@@ -28,6 +28,21 @@ FileWrite AppendWholeToFile(const platform::WideString& path, std::span<const st
 // Writes the bytes from the start and cuts the file after them.
 FileWrite ReplaceFileContent(const platform::WideString& path, const std::string& bytes);
 
+// True when the two paths name one file: the same file on disk (device and
+// inode, whatever links or spellings lead to it), or, where a file is not
+// there yet, the same path once both are made absolute, their links
+// followed (also a link to a file still to be created) and "." and ".."
+// taken out. A path the code page cannot convert names no file.
+bool SameFile(const platform::AnsiString& a, const platform::AnsiString& b);
+bool SameFile(const platform::WideString& a, const platform::WideString& b);
+// True when the path names the same file as one of the others.
+bool SameFileAsAny(const platform::AnsiString& path, std::span<const platform::AnsiString> others);
+
+// A converter's check of its chosen bin: true, with "Error file's name",
+// when the bin and its address list (or companion text) would be one file,
+// so that writing the list would replace the bin.
+bool RefusedRunBinName(const platform::WideString& binPath);
+
 // The converters' result codes of a write: 0 done; 2 the file could not be
 // opened ("The file might not be accessibl."); 3 a write failed ("Fail to
 // write the file."). The message is shown for a failure.

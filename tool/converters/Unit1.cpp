@@ -450,6 +450,7 @@ int TForm1::AskBinFileName() {
         return 1;
     }
     OutBinPath = AnsiToUnicode(WithBinExtension(UnicodeToAnsi(SaveDialog1.FileName)));
+    if (RefusedRunBinName(OutBinPath)) return 1;
     ShowMessage(u"Start to convert, please wait...");
     return 0;
 }

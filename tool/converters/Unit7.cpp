@@ -323,6 +323,7 @@ int TForm7::AskBinFileName() {
         return 1;
     }
     OutBinPath = AnsiToUnicode(WithBinExtension(UnicodeToAnsi(SaveDialog1.FileName)));
+    if (RefusedRunBinName(OutBinPath)) return 1;
     ShowMessage(u"Start to convert, please wait...");
     return 0;
 }

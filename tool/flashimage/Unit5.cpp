@@ -6,6 +6,8 @@
 
 #include "platform/Clock.h"
 #include "tool/converters/AddrList.h"
+#include "tool/converters/ConverterFiles.h"
+#include "tool/flashimage/ImageLayout.h"
 #include "tool/flashimage/PathRules.h"
 
 namespace pixmodo {
@@ -261,6 +263,19 @@ void TForm5::Button4Click() {
     if (plan.TooLarge) {
         ShowMessage(u"The combined file is too large.");
         return;
+    }
+
+    // The list is written last: as the output or a row's file it would
+    // replace the combined bytes or an input. (The output as a row's file
+    // is kept apart by the lock of its open.)
+    if (outputInCodePage) {
+        std::vector<AnsiString> written = {outputName};
+        for (const CombinePlacement& placed : plan.Rows)
+            if (pathInCodePage[placed.Row]) written.push_back(RowPaths[placed.Row]);
+        if (SameFileAsAny(AddrListPath("", OutputPath), written)) {
+            ShowMessage(u"Error file's name");
+            return;
+        }
     }
 
     Sleep(50);

@@ -3,6 +3,7 @@
 // writes the UserInfo image, its listing and the flash image.
 #include <algorithm>
 
+#include "tool/converters/ConverterFiles.h"
 #include "tool/flashimage/BuilderFiles.h"
 #include "tool/flashimage/PathRules.h"
 #include "tool/flashimage/Unit8.h"
@@ -18,6 +19,22 @@ constexpr int kFilePause = 50;
 
 std::span<const std::uint8_t> Bytes(const AnsiString& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The files of the bin folder that this build reads: the bins of a kind and
+// the bootloader, and the address lists of the picture-like bins. An output
+// of the same name would replace an input, and the flash image would take
+// the new bytes for it.
+std::vector<AnsiString> BuildInputs(const ImageLayout& layout) {
+    std::vector<AnsiString> inputs;
+    for (const AnsiString& name : layout.Bins) {
+        const int kind = BinKind(name);
+        if (kind < 0 && !IsBootloaderName(name)) continue;
+        inputs.push_back(layout.BinFolder + name);
+        if (kind >= kPicture && kind <= kGif)
+            inputs.push_back(AddrListPath(layout.BinFolder, name));
+    }
+    return inputs;
 }
 
 }  // namespace
@@ -91,8 +108,16 @@ bool TForm8::WriteOutputs() {
         return false;
     }
     const AnsiString infoPath = WithExtension(name, ".bin");
-    OutFolder = FolderOfPath(infoPath);
     const AnsiString listingPath = WithExtension(name, ".txt");
+    // A name holding both ".bin" and ".txt" gives the image and the listing
+    // one path; no output may take the place of another or of an input.
+    const std::vector<AnsiString> inputs = BuildInputs(Layout);
+    if (SameFile(infoPath, listingPath) || SameFileAsAny(infoPath, inputs) ||
+        SameFileAsAny(listingPath, inputs)) {
+        ShowText("Error file's name");
+        return false;
+    }
+    OutFolder = FolderOfPath(infoPath);
     for (const auto& [path, bytes] :
          {std::pair{infoPath, image}, std::pair{listingPath, Bytes(Layout.ListingText)}}) {
         switch (ReplaceFile(path, bytes)) {
@@ -114,6 +139,11 @@ bool TForm8::WriteOutputs() {
         return false;
     }
     const AnsiString flashPath = WithExtension(name, ".bin");
+    const AnsiString written[] = {infoPath, listingPath};
+    if (SameFileAsAny(flashPath, written) || SameFileAsAny(flashPath, inputs)) {
+        ShowText("Error file's name");
+        return false;
+    }
     OutputFile flash;
     platform::DeleteFile(flashPath);
     Pause(kFilePause);
