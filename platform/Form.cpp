@@ -237,6 +237,9 @@ TTimer::TTimer(TForm* owner, const char* name, int intervalMs, bool enabled)
     : timer_(new QTimer(owner->Widget())) {
     auto* timer = static_cast<QTimer*>(timer_);
     timer->setObjectName(QString::fromLatin1(name));
+    // Coarse timers may fire up to 5% before their interval; a precise one
+    // never comes early.
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(std::max(0, intervalMs));
     QObject::connect(timer, &QTimer::timeout, timer, [this] {
         if (OnTimer) Dispatch(OnTimer);

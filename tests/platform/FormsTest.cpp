@@ -1,6 +1,8 @@
 // The window layer: layout, controls' states and events, the centring rule.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/Forms.h"
 #include "platform/ScriptedUser.h"
 
@@ -195,6 +197,43 @@ TEST(Timer, FiresWhileTheLoopRunsAndStopsWhenDisabled) {
     EXPECT_TRUE(user.RunUntil([&] { return ticks == 3; }, 2000));
     user.RunFor(80);
     EXPECT_EQ(ticks, 3);
+}
+
+TEST(Timer, NoTickComesBeforeItsInterval) {
+    // Lower bounds only: on a busy machine a tick may come late, never early.
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    ScriptedUser user;
+    TestForm form;
+    // A timer that runs on: its n-th tick comes n intervals after the start.
+    auto* running = new TTimer(&form, "Running", 50, false);
+    int runningTicks = 0;
+    Clock::time_point runningStart;
+    running->OnTimer = [&] {
+        ++runningTicks;
+        EXPECT_GE(Clock::now() - runningStart, milliseconds(50) * runningTicks) << runningTicks;
+        if (runningTicks == 8) running->SetEnabled(false);
+    };
+    // A timer switched off in its handler and on again with a new interval,
+    // as the conversion batches use theirs (200 ms to the first tick, then 50).
+    auto* stepped = new TTimer(&form, "Stepped", 200, false);
+    int steppedTicks = 0;
+    Clock::time_point armed;
+    milliseconds due(200);
+    stepped->OnTimer = [&] {
+        stepped->SetEnabled(false);
+        ++steppedTicks;
+        EXPECT_GE(Clock::now() - armed, due) << steppedTicks;
+        if (steppedTicks == 8) return;
+        due = milliseconds(50);
+        armed = Clock::now();
+        stepped->SetInterval(50);
+        stepped->SetEnabled(true);
+    };
+    runningStart = armed = Clock::now();
+    running->SetEnabled(true);
+    stepped->SetEnabled(true);
+    EXPECT_TRUE(user.RunUntil([&] { return runningTicks == 8 && steppedTicks == 8; }, 10000));
 }
 
 TEST(Image, AutoSizeTakesThePictureSize) {
