@@ -9,9 +9,9 @@
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
+#include "platform/BmpLayout.h"
 #include "platform/Exceptions.h"
 #include "platform/PictureDecoders.h"
 
@@ -159,31 +159,27 @@ TPixelFormat BmpPixelFormat(const QByteArray& data) {
     }
 }
 
-// An uncompressed BMP must hold every row its header announces; the
-// decoder itself would fill the rows of a cut file with black.
-bool BmpRowsComplete(const QByteArray& data) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
-    const auto size = static_cast<std::size_t>(data.size());
-    if (size < 34) return true;  // too short to tell; the decoder refuses it
-    const auto le32 = [&](std::size_t at) {
-        return std::uint32_t{LittleEndian16(bytes + at)} |
-               (std::uint32_t{LittleEndian16(bytes + at + 2)} << 16);
-    };
-    if (le32(14) < 40) return true;  // the old core header: left to the decoder
-    const std::uint32_t compression = le32(30);
-    if (compression != 0 && compression != 3) return true;  // RLE data have no fixed size
-    const long long width = static_cast<std::int32_t>(le32(18));
-    const long long height = static_cast<std::int32_t>(le32(22));
-    const int bits = LittleEndian16(bytes + 28);
-    if (width <= 0 || height == 0 || bits == 0) return true;
-    const long long stride = (width * bits + 31) / 32 * 4;
-    const long long needed = static_cast<long long>(le32(10)) + stride * std::llabs(height);
-    return needed <= static_cast<long long>(size);
-}
-
+// The BMP's rows must all be in the file: the bitmap decoder would leave the
+// rows of a cut file black or not even initialised. Run-length data are
+// decoded here, so that the pixels they skip get a defined colour.
 TBitmap DecodeBmp(const std::string& disk) {
     const QByteArray data = ReadWholeFile(disk);
-    if (!BmpRowsComplete(data)) Fail("Bitmap image is not valid", disk);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
+    const auto size = static_cast<std::size_t>(data.size());
+    BmpLayout layout;
+    if (!ParseBmpLayout(bytes, size, layout)) Fail("Bitmap image is not valid", disk);
+    CheckPictureSize(layout.width, layout.height, disk);
+    if (layout.RunLength()) {
+        TBitmap bitmap;
+        try {
+            bitmap = DecodeRunLengthBmp(bytes, size, layout);
+        } catch (const Exception&) {
+            Fail("Bitmap image is not valid", disk);
+        }
+        bitmap.SetPixelFormat(BmpPixelFormat(data));
+        return bitmap;
+    }
+    if (!BmpRowsComplete(layout, size)) Fail("Bitmap image is not valid", disk);
     return BitmapOf(Decode(data, "bmp", disk, "Bitmap image is not valid"), BmpPixelFormat(data));
 }
 

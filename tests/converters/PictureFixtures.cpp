@@ -334,26 +334,28 @@ Bytes BmpStart(std::uint32_t fileSize, std::uint32_t dataOffset) {
     return bmp;
 }
 
-// Two palette entries: black and red, 4 bytes each (3 for the OS/2 form).
-void PutRedPalette(Bytes& bmp, bool os2) {
-    bmp.insert(bmp.end(), {0, 0, 0});
-    if (!os2) bmp.push_back(0);
-    bmp.insert(bmp.end(), {0, 0, 255});
-    if (!os2) bmp.push_back(0);
+// Palette entries black and red, 4 bytes each (3 for the OS/2 form), then
+// black ones up to `entries`.
+void PutRedPalette(Bytes& bmp, bool os2, int entries) {
+    const std::size_t entryBytes = os2 ? 3 : 4;
+    const std::size_t start = bmp.size();
+    bmp.insert(bmp.end(), entryBytes * static_cast<std::size_t>(entries), 0);
+    bmp[start + entryBytes + 2] = 255;
 }
 
 }  // namespace
 
 Bytes Os2Bmp8(int width, int height, int rows) {
     const std::uint32_t stride = (static_cast<std::uint32_t>(width) + 3) / 4 * 4;
-    const std::uint32_t offset = 14 + 12 + 2 * 3;
+    // The OS/2 form always has the full palette.
+    const std::uint32_t offset = 14 + 12 + 256 * 3;
     Bytes bmp = BmpStart(offset + stride * static_cast<std::uint32_t>(height), offset);
     PutLittle(bmp, 12, 4);
     PutLittle(bmp, static_cast<std::uint32_t>(width), 2);
     PutLittle(bmp, static_cast<std::uint32_t>(height), 2);
     PutLittle(bmp, 1, 2);
     PutLittle(bmp, 8, 2);
-    PutRedPalette(bmp, true);
+    PutRedPalette(bmp, true, 256);
     for (int y = 0; y < rows; ++y) {
         bmp.insert(bmp.end(), static_cast<std::size_t>(width), 1);
         bmp.insert(bmp.end(), stride - static_cast<std::uint32_t>(width), 0);
@@ -379,7 +381,7 @@ Bytes Rle8Bmp(int width, int height, int rows) {
     PutLittle(bmp, 2835, 4);
     PutLittle(bmp, 2, 4);  // colours used
     PutLittle(bmp, 0, 4);
-    PutRedPalette(bmp, false);
+    PutRedPalette(bmp, false, 2);
     bmp.insert(bmp.end(), data.begin(), data.end());
     return bmp;
 }

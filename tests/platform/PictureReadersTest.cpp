@@ -345,4 +345,52 @@ TEST(ReadPictureByExtension, BrokenAndHugeBitmapsThrow) {
     }
 }
 
+TEST(ReadPictureByExtension, BitmapsWithMissingRowsAreRefusedInEveryForm) {
+    namespace fx = pixmodo::testing;
+    TempFolder folder;
+    const std::uint32_t red = Rgb(255, 0, 0);
+    struct Whole {
+        const char* name;
+        Bytes bytes;
+    };
+    for (const Whole& c :
+         {Whole{"OS/2 header", fx::Os2Bmp8(5, 4, 4)}, Whole{"RLE8", fx::Rle8Bmp(5, 4, 4)}}) {
+        coretest::WriteBytes(folder / "whole.bmp", c.bytes);
+        const TBitmap bitmap = ReadPictureByExtension(AnsiString(folder / "whole.bmp"));
+        ASSERT_EQ(bitmap.Width(), 5) << c.name;
+        ASSERT_EQ(bitmap.Height(), 4) << c.name;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) EXPECT_EQ(bitmap.Pixel(x, y), red) << c.name;
+    }
+    const Bytes cases[] = {
+        fx::Os2Bmp8(5, 4, 3), fx::Os2Bmp8(300, 200, 1),   fx::Rle8Bmp(5, 4, 3),
+        fx::Rle8Bmp(5, 4, 0), fx::BmpOverflowingHeader(),
+    };
+    for (const Bytes& bytes : cases) {
+        coretest::WriteBytes(folder / "cut.bmp", bytes);
+        EXPECT_THROW(ReadPictureByExtension(AnsiString(folder / "cut.bmp")), Exception)
+            << bytes.size();
+    }
+}
+
+TEST(ReadPictureByExtension, PixelsARunLengthBitmapSkipsTakePaletteEntryZero) {
+    TempFolder folder;
+    Bytes bmp = pixmodo::testing::Rle8Bmp(5, 4, 4);
+    // After the bottom row and its end of line: a jump of two pixels right
+    // and one row up, one pixel, then the end of the bitmap.
+    const std::size_t firstRowEnd = bmp.size() - 2 - 3 * 4;
+    bmp.resize(firstRowEnd);
+    bmp.insert(bmp.end(), {0, 2, 2, 1, 1, 1, 0, 1});
+    coretest::WriteBytes(folder / "skips.bmp", bmp);
+    for (int run = 0; run < 2; ++run) {
+        const TBitmap bitmap = ReadPictureByExtension(AnsiString(folder / "skips.bmp"));
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(bitmap.Pixel(x, 3), Rgb(255, 0, 0)) << x;
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(bitmap.Pixel(x, 2), 0u) << x;
+        EXPECT_EQ(bitmap.Pixel(1, 1), 0u);
+        EXPECT_EQ(bitmap.Pixel(2, 1), Rgb(255, 0, 0));
+        EXPECT_EQ(bitmap.Pixel(3, 1), 0u);
+        EXPECT_EQ(bitmap.Pixel(4, 0), 0u);
+    }
+}
+
 }  // namespace
