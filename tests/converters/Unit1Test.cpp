@@ -436,6 +436,10 @@ TEST_F(ConverterWindow, BadPicturesFailToOpenWithoutHarm) {
         // A JPEG in a folder whose name holds ".png" is taken for a PNG.
         {"a.png.old/b.jpg", jpeg},
         {"empty.png", {}},
+        {"cut-os2.bmp", testing::Os2Bmp8(5, 4, 2)},
+        {"cut-rle8.bmp", testing::Rle8Bmp(5, 4, 2)},
+        {"overflowing.bmp", testing::BmpOverflowingHeader()},
+        {"many-scans.jpg", testing::ProgressiveJpeg(64, 48, true)},
     };
     for (const auto& [name, bytes] : files) Write(name, bytes);
     fs::create_directories(PathOf("folder.png"));
@@ -457,6 +461,44 @@ TEST_F(ConverterWindow, BadPicturesFailToOpenWithoutHarm) {
     user.ClearRecords();
     form->ListBox1->ClickItem(form->ListBox1->Items().IndexOf(U16(PathOf("huge.png"))));
     EXPECT_EQ(user.Messages(), std::vector<UnicodeString>{u"Fail to Open the file"});
+}
+
+TEST_F(ConverterWindow, SingleConvertAfterAFailedLoadFailsTheStep) {
+    Write("good.bmp", testing::BmpFile(3, 2, kBmpPixels));
+    Write("cut-os2.bmp", testing::Os2Bmp8(5, 4, 2));
+    Write("cut-rle8.bmp", testing::Rle8Bmp(5, 4, 2));
+    Write("many-scans.jpg", testing::ProgressiveJpeg(64, 48, true));
+    for (const std::string name : {"cut-os2.bmp", "cut-rle8.bmp", "many-scans.jpg"}) {
+        // With a good picture in the preview, and with none yet.
+        for (const bool earlierPreview : {true, false}) {
+            if (!earlierPreview) form = std::make_unique<TForm1>();
+            if (earlierPreview) ChoosePicture("good.bmp");
+            ChoosePicture(name);
+            ASSERT_EQ(form->ListBox1->Items().Strings(form->ListBox1->ItemIndex()),
+                      U16(PathOf(name)));
+            user.ClearRecords();
+            Convert(form->BtnSConvert, "out");
+            EXPECT_EQ(MemoLines(),
+                      std::vector<UnicodeString>{u"Fail to convert " + U16(PathOf(name))})
+                << name;
+            EXPECT_EQ(user.Messages(),
+                      std::vector<UnicodeString>{u"Start to convert, please wait..."})
+                << name;
+            EXPECT_TRUE(!fs::exists(PathOf("out.bin")) || fs::file_size(PathOf("out.bin")) == 0)
+                << name;
+            EXPECT_FALSE(fs::exists(PathOf("out-Addr.txt"))) << name;
+            fs::remove(PathOf("out.bin"));
+        }
+    }
+}
+
+TEST_F(ConverterWindow, APngWithManyInflatingTextChunksConverts) {
+    Write("text.png", testing::PngWithInflatingText({255, 0, 0, 255}, 120, std::size_t{4} << 20));
+    ChoosePicture("text.png");
+    Convert(form->BtnSConvert, "out");
+    EXPECT_EQ(testing::ReadFile(PathOf("out.bin")), (Bytes{0x00, 0xF8}));
+    EXPECT_EQ(Text(testing::ReadFile(PathOf("out-Addr.txt"))),
+              "{1, 1, 0x00000000, 0x00000002},//" + PathOf("text.png") + "\r\n");
 }
 
 TEST_F(ConverterWindow, EmptyAlphaEditFailsThePngLoad) {

@@ -213,6 +213,8 @@ void TForm1::ListBox1Click() {
 void TForm1::LoadPreview(const AnsiString& path) {
     PicPath = path;
     PicKind = PictureKindOf(path);
+    if (PicKind == kNoPicture) return;  // no picture: the preview stays as it was
+    previewLoaded_ = false;
     switch (PicKind) {
         case kPngPicture:
             Image1->SetPicture(LoadPngKeyed(path));
@@ -220,13 +222,12 @@ void TForm1::LoadPreview(const AnsiString& path) {
         case kJpegPicture:
             Image1->SetPicture(LoadJpeg(path));
             break;
-        case kBmpPicture:
+        default:
             Image1->SetPicture(ReadPictureByExtension(path));
             break;
-        default:
-            return;  // no picture: the preview stays as it was
     }
     RotatePreview();
+    previewLoaded_ = true;
 }
 
 TBitmap TForm1::LoadPngKeyed(const AnsiString& path) {
@@ -303,6 +304,7 @@ void TForm1::Timer1Timer() {
     if (!runActive_) return;
     const unsigned run = runNumber_;
     try {
+        if (!previewLoaded_) throw Exception(u"The preview holds no loaded picture.");
         WorkBitmap = Image1->Picture();
         PicWidth = WorkBitmap.Width();
         PicHeight = WorkBitmap.Height();

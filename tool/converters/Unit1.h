@@ -140,6 +140,11 @@ class TForm1 : public platform::TForm {
     // turns the stored PNG the same way, so its data matches the preview's
     // size.
     Rotation previewRotation_ = Rotation::None;
+    // Whether the preview shows the picture last loaded: false until a load
+    // succeeds and from the start of every load until it has, so that a
+    // conversion after a failed load fails instead of writing the earlier
+    // picture under the new picture's name.
+    bool previewLoaded_ = false;
     // A run is active from an accepted start until it ends or stops. Its
     // number changes with every start and stop, so a step that processed
     // messages (and so let "Exit" or a close through) finds out that its run
