@@ -158,8 +158,13 @@ class TForm : public TWinControl {
     // Outer size (frame included) for the centring rule.
     int OuterWidth() const;
     int OuterHeight() const;
-    // Places the window at the screen's centre by the centring rule.
+    // The centring rule: the window's outer size centred on the screen, or
+    // over another window's outer bounds. The frame is asked of the window
+    // system at once; where it is not known before the window is first
+    // shown, the rule is applied again to the outer size then, unless the
+    // window was moved in between.
     void CenterOnScreen();
+    void CenterOver(const TForm& other);
 
     // Modeless show; a visible window comes to the front.
     void Show();
@@ -185,6 +190,17 @@ class TForm : public TWinControl {
     void Own(TComponent* component);
 
   private:
+    // Centres the window's outer size in the area.
+    void CenterIn(int left, int top, int width, int height);
+    // At the first show: the rule once more if the outer size changed.
+    void FinishCentring();
+    struct Centring {
+        int areaLeft, areaTop, areaWidth, areaHeight;
+        int outerWidth, outerHeight;  // as the rule took them
+        int left, top;                // where the rule put the window
+    };
+    std::unique_ptr<Centring> centring_;
+
     std::vector<std::unique_ptr<TComponent>> components_;
     TModalResult modalResult_ = TModalResult::mrNone;
     bool inModal_ = false;

@@ -120,17 +120,40 @@ void TForm::SetBorderless() { widget_->setWindowFlags(Qt::Window | Qt::Frameless
 int TForm::OuterWidth() const { return widget_->frameGeometry().width(); }
 int TForm::OuterHeight() const { return widget_->frameGeometry().height(); }
 
-void TForm::CenterOnScreen() {
+void TForm::CenterOnScreen() { CenterIn(0, 0, Screen->Width(), Screen->Height()); }
+
+void TForm::CenterOver(const TForm& other) {
+    CenterIn(other.Left(), other.Top(), other.OuterWidth(), other.OuterHeight());
+}
+
+void TForm::CenterIn(int left, int top, int width, int height) {
+    // The window system reports a frame only for a window that exists.
+    if (!widget_->testAttribute(Qt::WA_WState_Created)) widget_->winId();
+    const TPoint at = CenteredPosition(width, height, OuterWidth(), OuterHeight());
+    widget_->move(left + at.X, top + at.Y);
+    centring_.reset();
+    if (!widget_->isVisible())
+        centring_.reset(
+            new Centring{left, top, width, height, OuterWidth(), OuterHeight(), Left(), Top()});
+}
+
+void TForm::FinishCentring() {
+    const std::unique_ptr<Centring> centring = std::move(centring_);
+    if (!centring || Left() != centring->left || Top() != centring->top) return;
+    if (OuterWidth() == centring->outerWidth && OuterHeight() == centring->outerHeight) return;
     const TPoint at =
-        CenteredPosition(Screen->Width(), Screen->Height(), OuterWidth(), OuterHeight());
-    widget_->move(at.X, at.Y);
+        CenteredPosition(centring->areaWidth, centring->areaHeight, OuterWidth(), OuterHeight());
+    widget_->move(centring->areaLeft + at.X, centring->areaTop + at.Y);
 }
 
 void TForm::Show() {
     if (WindowState() == TWindowState::wsMaximized) {
+        // Its normal place stays as the rule gave it.
+        centring_.reset();
         widget_->showMaximized();
     } else {
         widget_->show();
+        FinishCentring();
     }
     // The offscreen platform of the tests knows no window stacking.
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {

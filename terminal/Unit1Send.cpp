@@ -105,8 +105,7 @@ void TForm1::ShowNothingToSend() {
     TForm4& notice = Notice();
     ++NoticesShown;
     // Centred over the terminal's outer size (frame and title bar included).
-    notice.SetLeft(Left() + (OuterWidth() - notice.OuterWidth()) / 2);
-    notice.SetTop(Top() + (OuterHeight() - notice.OuterHeight()) / 2);
+    notice.CenterOver(*this);
     notice.Show();
     for (int i = 0; i < 100; ++i) {
         Application->ProcessMessages();

@@ -31,6 +31,45 @@ TEST(CenteredPosition, HalvesTheDifferenceTowardZero) {
     }
 }
 
+TEST(Form, CentringTakesTheOuterSizeFrameIncluded) {
+    ScriptedUser user;
+    struct Case {
+        int width, height;
+    };
+    // The second is larger than the screen and odd in both directions:
+    // negative differences halve toward zero.
+    const Case cases[] = {{300, 200}, {Screen->Width() + 1, Screen->Height() + 3}};
+    for (const Case& c : cases) {
+        TestForm form;
+        form.SetClientSize(c.width, c.height);
+        form.CenterOnScreen();
+        form.Show();
+        ASSERT_GT(form.OuterWidth(), form.Width());  // the window has a frame
+        ASSERT_GT(form.OuterHeight(), form.Height());
+        const TPoint at = CenteredPosition(Screen->Width(), Screen->Height(), form.OuterWidth(),
+                                           form.OuterHeight());
+        EXPECT_EQ(form.Left(), at.X) << c.width;
+        EXPECT_EQ(form.Top(), at.Y) << c.width;
+
+        // Centred over that window, by both outer sizes.
+        TestForm over;
+        over.SetClientSize(120, 70);
+        over.CenterOver(form);
+        over.Show();
+        EXPECT_EQ(over.Left(), form.Left() + (form.OuterWidth() - over.OuterWidth()) / 2);
+        EXPECT_EQ(over.Top(), form.Top() + (form.OuterHeight() - over.OuterHeight()) / 2);
+    }
+    // A window the program moves after centring keeps its place.
+    TestForm moved;
+    moved.SetClientSize(300, 200);
+    moved.CenterOnScreen();
+    moved.SetLeft(7);
+    moved.SetTop(9);
+    moved.Show();
+    EXPECT_EQ(moved.Left(), 7);
+    EXPECT_EQ(moved.Top(), 9);
+}
+
 TEST(AlignLayout, BandsThenSidesThenClient) {
     ScriptedUser user;
     TestForm form;
