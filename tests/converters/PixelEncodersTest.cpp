@@ -79,7 +79,7 @@ Bytes ReferenceEncode(PixelFormat format, const PixelRows& source, const EncodeO
 
 TEST(PixelEncoders, EveryFormatAndOptionMatchesThePixelByPixelReference) {
     // Widths about the multiples of 4, 8 and 32 and the loops' block sizes.
-    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100};
+    const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 130};
     const int height = 3;
     for (int width : widths) {
         // Rows lie apart by more than their width, and the last row ends the

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace pixmodo {
 
@@ -11,7 +12,18 @@ namespace {
 constexpr std::uint32_t Red(std::uint32_t c) { return c & 0xFF; }
 constexpr std::uint32_t Green(std::uint32_t c) { return (c >> 8) & 0xFF; }
 constexpr std::uint32_t Blue(std::uint32_t c) { return (c >> 16) & 0xFF; }
-constexpr std::uint32_t Alpha(std::uint32_t c) { return c >> 24; }
+
+// The pixel functions of the row loops. They stay in 32-bit arithmetic, so
+// that the compiler keeps a block in full-width vector lanes.
+constexpr std::uint32_t R5G6B5Rgb(std::uint32_t c) {
+    return (c & 0xF8) << 8 | (c >> 5 & 0x7E0) | (c >> 19 & 0x1F);
+}
+constexpr std::uint32_t R5G6B5Bgr(std::uint32_t c) {
+    return (c >> 8 & 0xF800) | (c >> 5 & 0x7E0) | (c >> 3 & 0x1F);
+}
+constexpr std::uint32_t Argb4444(std::uint32_t c) {
+    return (c >> 16 & 0xF000) | (c << 4 & 0xF00) | (c >> 8 & 0xF0) | (c >> 20 & 0xF);
+}
 
 int BytesPerPixel(PixelFormat format) { return format == PixelFormat::R8G8B8 ? 3 : 2; }
 
@@ -35,12 +47,69 @@ const std::uint32_t* SourceRow(const PixelRows& source, const EncodeOptions& opt
     return source.Row(options.reverseY ? source.height - 1 - y : y);
 }
 
-// Encodes every pixel with put(source pixel, out) (advancing out by its byte
-// count), then pads each row. One tight loop per mirroring direction keeps
-// the row walk free of per-pixel branches.
-template <int PixelBytes, class Put>
+// Rows are encoded in blocks of a fixed number of pixels, each block by a
+// fully unrolled loop over unaliased pointers: straight-line code of this
+// kind is what the compiler turns into vector code also at -O2, whose cost
+// model leaves loops of a run-time length scalar, and it does so for a
+// mirrored block (read from its end) as well as for a forward one. The block
+// functions are kept out of line: inlined into the row loop, their
+// __restrict parameters no longer count and the block is encoded pixel by
+// pixel. The pixels left at a row's end go one by one through the same pixel
+// function.
+constexpr int kBlock = 16;
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+template <int PixelBytes>
+void StorePixel(std::uint32_t value, std::uint8_t* dst) {
+    for (int b = 0; b < PixelBytes; ++b) dst[b] = static_cast<std::uint8_t>(value >> (8 * b));
+}
+
+// Encodes the kBlock pixels from block on (backwards from its last pixel
+// when Reverse); pixel(colour) gives a pixel's bytes, the first in the low
+// bits.
+template <int PixelBytes, bool Reverse, class Pixel>
+[[gnu::noinline]] void EncodeBlock(const std::uint32_t* __restrict block,
+                                   std::uint8_t* __restrict dst, Pixel pixel) {
+    constexpr int first = Reverse ? kBlock - 1 : 0;  // index of the block's first pixel
+    constexpr int step = Reverse ? -1 : 1;
+    if constexpr (kLittleEndian && PixelBytes == 2) {
+        // Two pixels a 32-bit word, the first in its low half.
+        std::uint32_t pairs[kBlock / 2];
+#pragma GCC unroll 8
+        for (int j = 0; j < kBlock / 2; ++j) {
+            pairs[j] = pixel(block[first + step * 2 * j]) | pixel(block[first + step * (2 * j + 1)])
+                                                                << 16;
+        }
+        std::memcpy(dst, pairs, sizeof pairs);
+    } else {
+#pragma GCC unroll 16
+        for (int i = 0; i < kBlock; ++i) {
+            StorePixel<PixelBytes>(pixel(block[first + step * i]), dst + i * PixelBytes);
+        }
+    }
+}
+
+// Encodes one row and returns the end of its bytes.
+template <int PixelBytes, bool Reverse, class Pixel>
+std::uint8_t* EncodeRow(const std::uint32_t* row, int width, std::uint8_t* dst, Pixel pixel) {
+    int x = 0;
+    for (; x + kBlock <= width; x += kBlock, dst += kBlock * PixelBytes) {
+        EncodeBlock<PixelBytes, Reverse>(Reverse ? row + (width - x - kBlock) : row + x, dst,
+                                         pixel);
+    }
+    for (; x < width; ++x, dst += PixelBytes) {
+        StorePixel<PixelBytes>(pixel(row[Reverse ? width - 1 - x : x]), dst);
+    }
+    return dst;
+}
+
+// Walks the rows in output order: encodeRow(reverseX, row, width, dst)
+// encodes one row and returns the end of its bytes; each row is then padded.
+// The mirroring is passed as a compile-time constant so that each direction
+// gets its own loop.
+template <class RowEncoder>
 void EncodeRows(PixelFormat format, const PixelRows& source, const EncodeOptions& options,
-                std::span<std::uint8_t> out, const RowProgress& progress, Put put) {
+                std::span<std::uint8_t> out, const RowProgress& progress, RowEncoder encodeRow) {
     CheckRoom(format, source, options, out);
     const int width = source.width;
     const std::size_t padding =
@@ -48,25 +117,66 @@ void EncodeRows(PixelFormat format, const PixelRows& source, const EncodeOptions
     std::uint8_t* dst = out.data();
     for (int y = 0; y < source.height; ++y) {
         const std::uint32_t* row = SourceRow(source, options, y);
-        if (options.reverseX) {
-            for (int x = width - 1; x >= 0; --x, dst += PixelBytes) put(row[x], dst);
-        } else {
-            for (int x = 0; x < width; ++x, dst += PixelBytes) put(row[x], dst);
-        }
+        dst = options.reverseX ? encodeRow(std::true_type{}, row, width, dst)
+                               : encodeRow(std::false_type{}, row, width, dst);
         PadRow(dst, padding);
         if (progress) progress(y + 1);
     }
 }
 
-// Stores a word low byte first. On a little-endian host this is one plain
-// store, which lets the compiler vectorise the row loops.
-void PutWord(std::uint16_t word, std::uint8_t* dst) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(dst, &word, sizeof word);
-    } else {
-        dst[0] = static_cast<std::uint8_t>(word);
-        dst[1] = static_cast<std::uint8_t>(word >> 8);
+// The row walk of a format of whole bytes a pixel.
+template <int PixelBytes, class Pixel>
+void EncodePixelRows(PixelFormat format, const PixelRows& source, const EncodeOptions& options,
+                     std::span<std::uint8_t> out, const RowProgress& progress, Pixel pixel) {
+    EncodeRows(format, source, options, out, progress,
+               [pixel](auto reverse, const std::uint32_t* row, int width, std::uint8_t* dst) {
+                   return EncodeRow<PixelBytes, decltype(reverse)::value>(row, width, dst, pixel);
+               });
+}
+
+constexpr bool IsBlack(std::uint32_t c) { return (c & 0xFFFFFF) == 0; }
+
+constexpr int kBlackWhiteBlock = 64;
+
+// Packs kBlackWhiteBlock pixels into 8 bytes: one byte 0 or 1 a pixel, read
+// forward also when mirrored, then each 8 of them gathered into one byte by
+// a multiplication. The first factor moves the flag of byte l to bit 7 - l
+// of the top byte (leftmost pixel highest); the second to bit l, for a
+// mirrored block, whose leftmost output pixel is its last; with either no
+// two products meet in the top byte. Out of line like EncodeBlock.
+template <bool Reverse>
+[[gnu::noinline]] void EncodeBlackWhiteBlock(const std::uint32_t* __restrict block,
+                                             std::uint8_t* __restrict dst) {
+    std::uint8_t flags[kBlackWhiteBlock];
+    for (int i = 0; i < kBlackWhiteBlock; ++i) flags[i] = IsBlack(block[i]);
+    constexpr std::uint64_t gather = Reverse ? 0x0102040810204080u : 0x8040201008040201u;
+    for (int k = 0; k < kBlackWhiteBlock / 8; ++k) {
+        std::uint64_t eight;
+        std::memcpy(&eight, flags + (Reverse ? kBlackWhiteBlock - 8 - 8 * k : 8 * k), sizeof eight);
+        dst[k] = static_cast<std::uint8_t>(eight * gather >> 56);
     }
+}
+
+// Packs one row of Black_White bits, eight pixels a byte, leftmost in bit 7.
+template <bool Reverse>
+std::uint8_t* EncodeBlackWhiteRow(const std::uint32_t* row, int width, std::uint8_t* dst) {
+    int x = 0;
+    if constexpr (kLittleEndian) {
+        for (; x + kBlackWhiteBlock <= width; x += kBlackWhiteBlock, dst += kBlackWhiteBlock / 8) {
+            EncodeBlackWhiteBlock<Reverse>(Reverse ? row + (width - x - kBlackWhiteBlock) : row + x,
+                                           dst);
+        }
+    }
+    for (; x < width; x += 8) {
+        std::uint8_t bits = 0;
+        for (int l = 0; l < 8 && x + l < width; ++l) {
+            const int column = x + l;
+            bits |= static_cast<std::uint8_t>(IsBlack(row[Reverse ? width - 1 - column : column])
+                                              << (7 - l));
+        }
+        *dst++ = bits;
+    }
+    return dst;
 }
 
 }  // namespace
@@ -93,81 +203,49 @@ std::int64_t PixelDataSize(PixelFormat format, int width, int height, bool nandF
 }
 
 std::uint16_t R5G6B5Word(std::uint32_t colour, ComponentOrder order) {
-    const std::uint32_t first = order == ComponentOrder::RGB ? Red(colour) : Blue(colour);
-    const std::uint32_t last = order == ComponentOrder::RGB ? Blue(colour) : Red(colour);
-    return static_cast<std::uint16_t>((first >> 3) << 11 | (Green(colour) >> 2) << 5 | last >> 3);
+    return static_cast<std::uint16_t>(order == ComponentOrder::RGB ? R5G6B5Rgb(colour)
+                                                                   : R5G6B5Bgr(colour));
 }
 
-std::uint16_t Argb4444Word(std::uint32_t c) {
-    return static_cast<std::uint16_t>((Alpha(c) >> 4) << 12 | (Red(c) >> 4) << 8 |
-                                      (Green(c) >> 4) << 4 | Blue(c) >> 4);
-}
+std::uint16_t Argb4444Word(std::uint32_t c) { return static_cast<std::uint16_t>(Argb4444(c)); }
 
 void EncodeR5G6B5(const PixelRows& source, const EncodeOptions& options,
                   std::span<std::uint8_t> out, const RowProgress& progress) {
     // The order test stays outside the pixel loop: one instantiation each.
     if (options.order == ComponentOrder::RGB) {
-        EncodeRows<2>(PixelFormat::R5G6B5, source, options, out, progress,
-                      [](std::uint32_t c, std::uint8_t* dst) {
-                          PutWord(R5G6B5Word(c, ComponentOrder::RGB), dst);
-                      });
+        EncodePixelRows<2>(PixelFormat::R5G6B5, source, options, out, progress,
+                           [](std::uint32_t c) { return R5G6B5Rgb(c); });
     } else {
-        EncodeRows<2>(PixelFormat::R5G6B5, source, options, out, progress,
-                      [](std::uint32_t c, std::uint8_t* dst) {
-                          PutWord(R5G6B5Word(c, ComponentOrder::BGR), dst);
-                      });
+        EncodePixelRows<2>(PixelFormat::R5G6B5, source, options, out, progress,
+                           [](std::uint32_t c) { return R5G6B5Bgr(c); });
     }
 }
 
 void EncodeR8G8B8(const PixelRows& source, const EncodeOptions& options,
                   std::span<std::uint8_t> out, const RowProgress& progress) {
     if (options.order == ComponentOrder::RGB) {
-        // Blue, green, red: the low three bytes of 0x00RRGGBB.
-        EncodeRows<3>(PixelFormat::R8G8B8, source, options, out, progress,
-                      [](std::uint32_t c, std::uint8_t* dst) {
-                          dst[0] = static_cast<std::uint8_t>(Blue(c));
-                          dst[1] = static_cast<std::uint8_t>(Green(c));
-                          dst[2] = static_cast<std::uint8_t>(Red(c));
-                      });
+        // Blue, green, red: 0x00RRGGBB, red and blue of the source swapped.
+        EncodePixelRows<3>(PixelFormat::R8G8B8, source, options, out, progress,
+                           [](std::uint32_t c) { return Blue(c) | Green(c) << 8 | Red(c) << 16; });
     } else {
-        EncodeRows<3>(PixelFormat::R8G8B8, source, options, out, progress,
-                      [](std::uint32_t c, std::uint8_t* dst) {
-                          dst[0] = static_cast<std::uint8_t>(Red(c));
-                          dst[1] = static_cast<std::uint8_t>(Green(c));
-                          dst[2] = static_cast<std::uint8_t>(Blue(c));
-                      });
+        // Red, green, blue: the source's own low three bytes.
+        EncodePixelRows<3>(PixelFormat::R8G8B8, source, options, out, progress,
+                           [](std::uint32_t c) { return c & 0xFFFFFF; });
     }
 }
 
 void EncodeArgb4444(const PixelRows& source, const EncodeOptions& options,
                     std::span<std::uint8_t> out, const RowProgress& progress) {
-    EncodeRows<2>(PixelFormat::Argb4444, source, options, out, progress,
-                  [](std::uint32_t c, std::uint8_t* dst) { PutWord(Argb4444Word(c), dst); });
+    EncodePixelRows<2>(PixelFormat::Argb4444, source, options, out, progress,
+                       [](std::uint32_t c) { return Argb4444(c); });
 }
 
 void EncodeBlackWhite(const PixelRows& source, const EncodeOptions& options,
                       std::span<std::uint8_t> out, const RowProgress& progress) {
-    const PixelFormat format = PixelFormat::BlackWhite;
-    CheckRoom(format, source, options, out);
-    const int width = source.width;
-    const std::size_t padding =
-        options.nandFlash ? static_cast<std::size_t>(NandFlashRowAlign(format, width)) : 0;
-    std::uint8_t* dst = out.data();
-    for (int y = 0; y < source.height; ++y) {
-        const std::uint32_t* row = SourceRow(source, options, y);
-        std::uint8_t bits = 0;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t c = row[options.reverseX ? width - 1 - x : x];
-            const bool black = (c & 0xFFFFFF) == 0;
-            bits |= static_cast<std::uint8_t>(black) << (7 - x % 8);
-            if (x % 8 == 7 || x == width - 1) {
-                *dst++ = bits;
-                bits = 0;
-            }
-        }
-        PadRow(dst, padding);
-        if (progress) progress(y + 1);
-    }
+    EncodeRows(PixelFormat::BlackWhite, source, options, out, progress,
+               [](auto reverse, const std::uint32_t* row, int width, std::uint8_t* dst) {
+                   return EncodeBlackWhiteRow<decltype(reverse)::value>(row, width, dst);
+               });
 }
 
 void EncodePixels(PixelFormat format, const PixelRows& source, const EncodeOptions& options,
