@@ -14,6 +14,23 @@ void CheckBitmapSize(long long width, long long height) {
 
 TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
 
+TBitmap::TBitmap(int width, int height, std::vector<std::uint32_t>&& pixels) {
+    CheckBitmapSize(width, height);
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        throw Exception(U("Bitmap pixels do not match its size"));
+    pixels_ = std::move(pixels);
+    width_ = width;
+    height_ = height;
+}
+
+std::vector<std::uint32_t> TBitmap::TakePixels() {
+    std::vector<std::uint32_t> pixels = std::move(pixels_);
+    pixels_.clear();
+    width_ = 0;
+    height_ = 0;
+    return pixels;
+}
+
 void TBitmap::SetSize(int width, int height) {
     if (width == width_ && height == height_) return;
     CheckBitmapSize(width, height);

@@ -24,6 +24,10 @@ class TBitmap {
     TBitmap() = default;
     // A width x height bitmap, every pixel white (as SetSize gives).
     TBitmap(int width, int height);
+    // A width x height bitmap taking over pixels given row after row
+    // (width x height of them, 0x00BBGGRR), without a copy. A size that
+    // does not match the pixels throws platform::Exception.
+    TBitmap(int width, int height, std::vector<std::uint32_t>&& pixels);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -56,6 +60,8 @@ class TBitmap {
     const std::uint32_t* ScanLine(int y) const;
 
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+    // Hands the pixels over without a copy; the bitmap is left empty.
+    std::vector<std::uint32_t> TakePixels();
 
     TPixelFormat PixelFormat() const { return pixelFormat_; }
     void SetPixelFormat(TPixelFormat format) { pixelFormat_ = format; }

@@ -13,12 +13,6 @@
 namespace platform {
 namespace {
 
-// The logical screen and each frame are bounded like other pictures; the
-// decoded frames together may take at most this many bytes.
-constexpr long long kMaxScreenPixels = 1LL << 26;
-constexpr long long kMaxDecodedBytes = 1LL << 28;
-constexpr long long kMaxFileBytes = 1LL << 28;
-
 [[noreturn]] void Fail(const char* what) { throw Exception(U(what)); }
 
 struct MemoryInput {
@@ -46,8 +40,15 @@ struct GifCloser {
 };
 using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
-std::vector<std::uint32_t> PaletteOf(const ColorMapObject* map) {
-    std::vector<std::uint32_t> palette(256, 0);
+GifHandle OpenGif(MemoryInput& input) {
+    int error = 0;
+    GifHandle gif(DGifOpen(&input, ReadFromMemory, &error));
+    if (!gif) Fail("Invalid GIF image");
+    return gif;
+}
+
+TGifPalette PaletteOf(const ColorMapObject* map) {
+    TGifPalette palette{};
     if (map == nullptr || map->Colors == nullptr) return palette;
     const int count = std::clamp(map->ColorCount, 0, 256);
     for (int i = 0; i < count; ++i) {
@@ -58,23 +59,25 @@ std::vector<std::uint32_t> PaletteOf(const ColorMapObject* map) {
     return palette;
 }
 
-// Reads the rows of the current frame; interlaced frames store every 8th
-// row from 0, every 8th from 4, every 4th from 2, then every 2nd from 1.
-bool ReadRows(GifFileType* gif, TGifFrame& frame, bool interlaced) {
-    frame.Indices.assign(static_cast<std::size_t>(frame.Width) * frame.Height, 0);
+// Reads the rows of the frame whose descriptor was just read; interlaced
+// frames store every 8th row from 0, every 8th from 4, every 4th from 2,
+// then every 2nd from 1.
+bool ReadRows(GifFileType* gif, int width, int height, bool interlaced,
+              std::vector<std::uint8_t>& indices) {
+    indices.assign(static_cast<std::size_t>(width) * height, 0);
     const auto row = [&](int y) {
-        return DGifGetLine(gif, frame.Indices.data() + static_cast<std::size_t>(y) * frame.Width,
-                           frame.Width) == GIF_OK;
+        return DGifGetLine(gif, indices.data() + static_cast<std::size_t>(y) * width, width) ==
+               GIF_OK;
     };
     if (!interlaced) {
-        for (int y = 0; y < frame.Height; ++y)
+        for (int y = 0; y < height; ++y)
             if (!row(y)) return false;
         return true;
     }
     static const int kStart[4] = {0, 4, 2, 1};
     static const int kStep[4] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass)
-        for (int y = kStart[pass]; y < frame.Height; y += kStep[pass])
+        for (int y = kStart[pass]; y < height; y += kStep[pass])
             if (!row(y)) return false;
     return true;
 }
@@ -82,26 +85,38 @@ bool ReadRows(GifFileType* gif, TGifFrame& frame, bool interlaced) {
 }  // namespace
 
 void TGifImage::LoadFromBytes(const std::uint8_t* data, std::size_t size) {
-    MemoryInput input{data, size, 0};
-    int error = 0;
-    GifHandle gif(DGifOpen(&input, ReadFromMemory, &error));
-    if (!gif) Fail("Invalid GIF image");
+    if (static_cast<unsigned long long>(size) > static_cast<unsigned long long>(kMaxFileBytes))
+        Fail("GIF file too large");
+    TGifImage loaded;
+    loaded.data_.assign(data, data + size);
+    loaded.Scan();
+    *this = std::move(loaded);
+}
+
+// Walks the records once: the frames' places, colour tables and graphic
+// control values are kept, and every frame is decoded into one scratch
+// buffer to find damage now rather than halfway through a conversion.
+void TGifImage::Scan() {
+    MemoryInput input{data_.data(), data_.size(), 0};
+    GifHandle gif = OpenGif(input);
     const long long screenWidth = gif->SWidth;
     const long long screenHeight = gif->SHeight;
     if (screenWidth <= 0 || screenHeight <= 0) Fail("Invalid GIF image size");
     if (screenWidth * screenHeight > kMaxScreenPixels) Fail("GIF image too large");
+    palettes_.push_back(PaletteOf(gif->SColorMap));
 
-    std::vector<TGifFrame> frames;
-    long long decodedBytes = 0;
+    std::vector<std::uint8_t> scratch;
+    long long framePixels = 0;
     // A graphic control extension applies to the frame that follows it.
     int transparent = -1;
     int delay = 0;
     for (;;) {
+        const std::size_t recordAt = input.at;
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) != GIF_OK) {
             // A file that ends after complete frames but lacks its trailer
             // is still shown, as common decoders do.
-            if (!frames.empty()) break;
+            if (!frames_.empty()) break;
             Fail("Invalid GIF image");
         }
         if (record == TERMINATE_RECORD_TYPE) break;
@@ -118,13 +133,16 @@ void TGifImage::LoadFromBytes(const std::uint8_t* data, std::size_t size) {
             continue;
         }
         if (record != IMAGE_DESC_RECORD_TYPE) Fail("Damaged GIF image");
-        if (DGifGetImageDesc(gif.get()) != GIF_OK) Fail("Damaged GIF image");
+        // The header alone: giflib keeps no record of its own per frame.
+        if (DGifGetImageHeader(gif.get()) != GIF_OK) Fail("Damaged GIF image");
         const GifImageDesc& desc = gif->Image;
-        const long long pixels = static_cast<long long>(desc.Width) * desc.Height;
         if (desc.Width <= 0 || desc.Height <= 0) Fail("Damaged GIF image");
-        if (pixels > kMaxScreenPixels || decodedBytes + pixels > kMaxDecodedBytes)
+        const long long pixels = static_cast<long long>(desc.Width) * desc.Height;
+        if (FrameCount() >= kMaxFrames) Fail("GIF has too many frames");
+        if (pixels > kMaxScreenPixels || framePixels + pixels > kMaxFramePixelsTotal)
             Fail("GIF image too large");
-        decodedBytes += pixels;
+        framePixels += pixels;
+
         TGifFrame frame;
         frame.Left = desc.Left;
         frame.Top = desc.Top;
@@ -132,15 +150,20 @@ void TGifImage::LoadFromBytes(const std::uint8_t* data, std::size_t size) {
         frame.Height = desc.Height;
         frame.TransparentIndex = transparent;
         frame.DelayCentiseconds = delay;
-        frame.Palette = PaletteOf(desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap);
-        if (!ReadRows(gif.get(), frame, desc.Interlace)) Fail("Damaged or truncated GIF image");
-        frames.push_back(std::move(frame));
+        frame.Interlaced = desc.Interlace;
+        frame.Offset = recordAt;
+        if (desc.ColorMap != nullptr) {
+            frame.PaletteIndex = static_cast<std::uint32_t>(palettes_.size());
+            palettes_.push_back(PaletteOf(desc.ColorMap));
+        }
+        if (!ReadRows(gif.get(), frame.Width, frame.Height, frame.Interlaced, scratch))
+            Fail("Damaged or truncated GIF image");
+        frames_.push_back(frame);
         transparent = -1;
         delay = 0;
     }
     width_ = static_cast<int>(screenWidth);
     height_ = static_cast<int>(screenHeight);
-    frames_ = std::move(frames);
 }
 
 void TGifImage::LoadFromFile(const AnsiString& path) {
@@ -161,7 +184,10 @@ void TGifImage::LoadFromFile(const WideString& path) {
     if (!in ||
         !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
         throw EFOpenError(u"Cannot read file \"" + path + u"\"");
-    LoadFromBytes(bytes.data(), bytes.size());
+    TGifImage loaded;
+    loaded.data_ = std::move(bytes);
+    loaded.Scan();
+    *this = std::move(loaded);
 }
 
 const TGifFrame& TGifImage::Frame(int index) const {
@@ -169,8 +195,28 @@ const TGifFrame& TGifImage::Frame(int index) const {
     return frames_[static_cast<std::size_t>(index)];
 }
 
+const TGifPalette& TGifImage::Palette(const TGifFrame& frame) const {
+    return palettes_.at(frame.PaletteIndex);
+}
+
+std::vector<std::uint8_t> TGifImage::FrameIndices(int index) const {
+    const TGifFrame& frame = Frame(index);
+    // A decoder of its own, placed at the frame's descriptor.
+    MemoryInput input{data_.data(), data_.size(), 0};
+    GifHandle gif = OpenGif(input);
+    input.at = frame.Offset;
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    std::vector<std::uint8_t> indices;
+    if (DGifGetRecordType(gif.get(), &record) != GIF_OK || record != IMAGE_DESC_RECORD_TYPE ||
+        DGifGetImageHeader(gif.get()) != GIF_OK ||
+        !ReadRows(gif.get(), frame.Width, frame.Height, frame.Interlaced, indices))
+        Fail("Damaged or truncated GIF image");
+    return indices;
+}
+
 void TGifImage::DrawFrame(int index, TBitmap& canvas, int left, int top) const {
     const TGifFrame& frame = Frame(index);
+    const TGifPalette& palette = Palette(frame);
     // The part of the frame inside the logical screen and the bitmap, in
     // frame coordinates.
     const long long x0 = std::max<long long>(0, -(static_cast<long long>(left) + frame.Left));
@@ -181,13 +227,15 @@ void TGifImage::DrawFrame(int index, TBitmap& canvas, int left, int top) const {
     const long long y1 =
         std::min<long long>({frame.Height, static_cast<long long>(height_) - frame.Top,
                              static_cast<long long>(canvas.Height()) - top - frame.Top});
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::vector<std::uint8_t> indices = FrameIndices(index);
     for (long long fy = y0; fy < y1; ++fy) {
-        const std::uint8_t* indices = frame.Indices.data() + fy * frame.Width;
+        const std::uint8_t* from = indices.data() + fy * frame.Width;
         std::uint32_t* row = canvas.ScanLine(static_cast<int>(top + frame.Top + fy));
         for (long long fx = x0; fx < x1; ++fx) {
-            const int colour = indices[fx];
+            const int colour = from[fx];
             if (colour == frame.TransparentIndex) continue;
-            row[left + frame.Left + fx] = frame.Palette[static_cast<std::size_t>(colour)];
+            row[left + frame.Left + fx] = palette[static_cast<std::size_t>(colour)];
         }
     }
 }

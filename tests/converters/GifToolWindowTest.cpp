@@ -315,7 +315,13 @@ TEST_F(GifToolWindow, BadGifsFailToOpenAndFailToConvert) {
     Bytes damaged = good;
     for (std::size_t i = 800; i < damaged.size() - 1; ++i) damaged[i] = 0xFF;
     const Bytes noFrames = testing::GifFile(8, 8, kPalette, {});
+    // One frame more than a GIF may have, each of one pixel.
+    const Bytes manyFrames =
+        testing::GifFile(4, 4, kPalette,
+                         std::vector<GifFrameSpec>(platform::TGifImage::kMaxFrames + 1,
+                                                   testing::SolidFrame(1, 1, 1, 1, 2)));
     Write("ok.gif", BlueGif());
+    Write("many-frames.gif", manyFrames);
     Write("truncated.gif", truncated);
     Write("damaged.gif", damaged);
     Write("garbage.gif", {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x01});
@@ -324,8 +330,8 @@ TEST_F(GifToolWindow, BadGifsFailToOpenAndFailToConvert) {
     fs::create_directory(PathOf("dir.gif"));
     Choose("ok.gif");
 
-    for (const char* name :
-         {"truncated.gif", "damaged.gif", "garbage.gif", "empty.gif", "dir.gif", "none.gif"}) {
+    for (const char* name : {"truncated.gif", "damaged.gif", "garbage.gif", "empty.gif", "dir.gif",
+                             "many-frames.gif", "none.gif"}) {
         user.ClearRecords();
         Select(name);
         EXPECT_EQ(user.Messages(), std::vector<UnicodeString>{u"Fail to Open the file"}) << name;

@@ -225,4 +225,44 @@ TEST(TGifImage, BrokenAndOversizedFilesThrow) {
     }
 }
 
+TEST(TGifImage, FramesShareTheGlobalColourTable) {
+    const std::vector<std::uint32_t> local = {kGrey, kWhite};
+    std::vector<GifFrameSpec> frames(3, {0, 0, 2, 1, {0, 1}, -1, false, {}});
+    frames.insert(frames.begin() + 1, {0, 0, 2, 1, {0, 1}, -1, false, local});
+    const Bytes gif = MakeGif(2, 1, kPalette, frames);
+    TGifImage image;
+    image.LoadFromBytes(gif.data(), gif.size());
+    ASSERT_EQ(image.FrameCount(), 4);
+    EXPECT_EQ(image.PaletteCount(), 2);
+    for (int i : {0, 2, 3}) {
+        EXPECT_EQ(image.Frame(i).PaletteIndex, 0u) << i;
+        TBitmap canvas(2, 1);
+        image.DrawFrame(i, canvas);
+        EXPECT_EQ(Pixels(canvas), (std::vector<std::uint32_t>{kRed, kGreen})) << i;
+    }
+    TBitmap canvas(2, 1);
+    image.DrawFrame(1, canvas);
+    EXPECT_EQ(Pixels(canvas), local);
+}
+
+TEST(TGifImage, AGifMayHoldUpToItsFrameLimit) {
+    std::vector<GifFrameSpec> frames(TGifImage::kMaxFrames, {1, 0, 1, 1, {2}, -1, false, {}});
+    Bytes gif = MakeGif(2, 1, kPalette, frames);
+    TGifImage image;
+    image.LoadFromBytes(gif.data(), gif.size());
+    EXPECT_EQ(image.FrameCount(), TGifImage::kMaxFrames);
+    TBitmap canvas(2, 1);
+    image.DrawFrame(TGifImage::kMaxFrames - 1, canvas);
+    EXPECT_EQ(Pixels(canvas), (std::vector<std::uint32_t>{kWhite, kBlue}));
+
+    frames.push_back(frames.back());
+    gif = MakeGif(2, 1, kPalette, frames);
+    try {
+        image.LoadFromBytes(gif.data(), gif.size());
+        ADD_FAILURE() << "a GIF over the frame limit loaded";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find(u"too many frames"), UnicodeString::npos);
+    }
+}
+
 }  // namespace

@@ -21,8 +21,10 @@ void DrawGifFrame(const platform::TGifImage& gif, int index, TBitmap& frameBitma
 
 TBitmap RotateBitmap(const TBitmap& source, Rotation rotation) {
     if (rotation == Rotation::None) return source;
-    const RotatedPixels turned = RotatePixels(picture_io::RowsOf(source), rotation);
-    return picture_io::BitmapOf(turned.pixels, turned.width, turned.height);
+    RotatedPixels turned = RotatePixels(picture_io::RowsOf(source), rotation);
+    // The turned pixels become the bitmap as they are: one copy of the
+    // picture, not two.
+    return TBitmap(turned.width, turned.height, std::move(turned.pixels));
 }
 
 PixelFormat GifPixelFormat(int formatItemIndex) {

@@ -25,16 +25,16 @@ TBitmap BitmapOf(const std::vector<std::uint32_t>& pixels, int width, int height
 }
 
 PngPixels ReadPngPixels(const AnsiString& path) {
-    const platform::TPngPicture png = platform::ReadPngPicture(path);
+    platform::TPngPicture png = platform::ReadPngPicture(path);
     PngPixels out;
     out.width = png.Width();
     out.height = png.Height();
     out.hasAlpha = png.HasAlphaChannel();
-    const std::vector<std::uint32_t>& colours = png.Pixels.Pixels();
-    out.pixels.resize(colours.size());
-    for (std::size_t i = 0; i < colours.size(); ++i) {
+    // The alpha values join the colours in place: the picture is held once.
+    out.pixels = png.Pixels.TakePixels();
+    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
         const std::uint32_t alpha = i < png.Alpha.size() ? png.Alpha[i] : 0xFF;
-        out.pixels[i] = (colours[i] & 0x00FFFFFF) | alpha << 24;
+        out.pixels[i] = (out.pixels[i] & 0x00FFFFFF) | alpha << 24;
     }
     return out;
 }

@@ -248,8 +248,8 @@ TBitmap TForm1::LoadJpeg(const AnsiString& path) { return ReadJpegPicture(path);
 void TForm1::RotatePreview() {
     previewRotation_ = static_cast<Rotation>(std::clamp(RadioGroup2->ItemIndex(), 0, 2));
     if (previewRotation_ == Rotation::None) return;
-    const RotatedPixels turned = RotatePixels(RowsOf(Image1->Picture()), previewRotation_);
-    Image1->SetPicture(BitmapOf(turned.pixels, turned.width, turned.height));
+    RotatedPixels turned = RotatePixels(RowsOf(Image1->Picture()), previewRotation_);
+    Image1->SetPicture(TBitmap(turned.width, turned.height, std::move(turned.pixels)));
 }
 
 void TForm1::BtnBmpUPClick() {

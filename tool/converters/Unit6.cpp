@@ -162,7 +162,9 @@ void TForm6::ShowGifPreview(const AnsiString& path) {
     if (gif.FrameCount() == 0) throw Exception(u"The GIF has no frame.");
     DrawGifFrame(gif, 0, FrameBitmap);
     // The image keeps the unrotated size and shows the turned frame from
-    // its top-left corner.
+    // its top-left corner. The earlier preview goes first, so that two
+    // previews of a large GIF are never held at once.
+    Image1->SetPicture(TBitmap());
     Image1->SetBounds(0, 0, gif.Width(), gif.Height());
     Image1->SetPicture(RotateBitmap(FrameBitmap));
     ScrollBox1->Realign();
@@ -237,6 +239,9 @@ void TForm6::Timer1Timer() {
 void TForm6::ConvertFrame(const TGifImage& gif, int frame, const UnicodeString& name) {
     ProgressBar1->SetPosition(0);
     DrawGifFrame(gif, frame, FrameBitmap);
+    // The previous frame's turned copy is released before the next is made:
+    // the composite and one turned copy are all a step holds.
+    RotatedBitmap = TBitmap();
     RotatedBitmap = pixmodo::RotateBitmap(FrameBitmap, rotation_);
     FrameWidth = RotatedBitmap.Width();
     FrameHeight = RotatedBitmap.Height();
