@@ -105,7 +105,8 @@ TEST_F(SerialPort, AHungUpDeviceIsLostAndItsCallsFail) {
     EXPECT_FALSE(port->Lost());
     EXPECT_TRUE(port->ClearCommError(queued));
     module.HangUp();
-    EXPECT_TRUE(port->Lost());
+    // The hang-up comes once the module's side is released.
+    ASSERT_TRUE(module.WaitFor([&] { return port->Lost(); }, 2000));
     EXPECT_FALSE(port->ClearCommError(queued));
     std::uint8_t buffer[4];
     std::uint32_t read = 0;
