@@ -1,14 +1,13 @@
 #include "platform/Application.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/Controls.h"
+#include "platform/FirstPaintWatch.h"
 #include "platform/UserSeam.h"
 
 namespace platform {
@@ -17,35 +16,6 @@ namespace {
 
 TApplication theApplication;
 TScreen theScreen;
-
-// For start-up measurements (bench/bench_startup): with the environment
-// variable PIXMODO_QUIT_AFTER_FIRST_PAINT set, the program writes the line
-// "first paint" to standard output once the first paint of a window is done
-// and then ends as if the main window had been closed.
-class QuitAfterFirstPaint : public QObject {
-  public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true;
-            // Queued, so that the paint this event starts is finished first.
-            QTimer::singleShot(0, [] {
-                std::fputs("first paint\n", stdout);
-                std::fflush(stdout);
-                Application->Terminate();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    bool seen_ = false;
-};
-
-void WatchForFirstPaintWhenAsked() {
-    if (std::getenv("PIXMODO_QUIT_AFTER_FIRST_PAINT") == nullptr) return;
-    static QuitAfterFirstPaint watcher;
-    QCoreApplication::instance()->installEventFilter(&watcher);
-}
 
 }  // namespace
 
@@ -72,7 +42,7 @@ void TApplication::Adopt(TForm* form) {
 void TApplication::Run() {
     Initialize();
     terminated_ = false;
-    WatchForFirstPaintWhenAsked();
+    QuitAfterFirstPaintWhenAsked([] { Application->Terminate(); });
     if (mainForm_ != nullptr) mainForm_->Show();
     if (!terminated_) QApplication::exec();
 }
