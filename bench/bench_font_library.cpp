@@ -1,12 +1,23 @@
 // Speed of the font library generator: packing and transforming glyph
-// cells (glyphs a second), and whole runs of the real window, which draw
-// each glyph with a system font, pack it and process window messages.
+// cells (glyphs a second), and whole library runs of the real window, which
+// draw each glyph with a system font, pack it, process window messages and
+// save the bin, set against the bare drawing of the same glyphs.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "platform/GlyphCanvas.h"
 #include "platform/ScriptedUser.h"
+#include "tool/converters/FontLibCodes.h"
+#include "tool/converters/FontLibText.h"
 #include "tool/converters/GlyphPacking.h"
 #include "tool/converters/GlyphTransform.h"
 #include "tool/converters/Unit4.h"
@@ -59,45 +70,145 @@ void BM_TransformAndPackGlyph(benchmark::State& state) {
 }
 BENCHMARK(BM_TransformAndPackGlyph)->Arg(16)->Arg(32)->Arg(64);
 
-// One "Ascii Bin" run of the real window: 94 glyphs drawn, packed and
-// buffered, messages processed after each; the save dialog is cancelled so
-// that no file is written.
-void BM_AsciiBinRun(benchmark::State& state) {
-    const int size = static_cast<int>(state.range(0));
-    platform::ScriptedUser user;
-    pixmodo::TForm4 form;
-    user.AnswerFont(platform::TFontSpec{u"WenQuanYi Micro Hei", size});
-    form.ButtonSFont->Click();
-    form.EditFW->SetText(platform::IntToStr(size));
-    form.EditFH->SetText(platform::IntToStr(size));
-    for (auto _ : state) {
-        user.AnswerCancel();
-        form.BtnAsciiBin->Click();
-    }
-    if (user.Messages().empty() || !user.Exceptions().empty())
-        state.SkipWithError("the run failed");
-    state.SetItemsProcessed(state.iterations() * 94);
-}
-BENCHMARK(BM_AsciiBinRun)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+// Whole libraries, as a user makes them: "Make Bin" over a character set at
+// 16 px, saved to a file, beside the floor of the same glyphs (one fill and
+// one text drawing each, nothing else). The font engine caches every glyph
+// it has drawn, so a second run in the same process would find them all
+// drawn: each run goes in a child process forked from a parent that has not
+// drawn them, and the child reports its own time. A library run's time holds
+// the save's fixed 50 ms wait before it opens the file, which the floor has
+// not; cpu_ms leaves that wait out.
 
-// A "Make Bin" run over one GB2312 row of 94 Chinese characters, each
-// mapped through the code page and the simplified-character mapping.
-void BM_Gb2312RowRun(benchmark::State& state) {
+const platform::TFontSpec kLibraryFont{u"WenQuanYi Micro Hei", 16};
+
+// What a job took in a child process: wall-clock seconds (negative when
+// the job failed there) and the CPU seconds of the child, which a busy
+// machine disturbs less.
+struct ChildTimes {
+    double wall = -1;
+    double cpu = -1;
+};
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+ChildTimes TimesInChild(const std::function<bool()>& job) {
+    ChildTimes times;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return times;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds();
+        const bool done = job();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        ChildTimes measured{done ? took.count() : -1, CpuSeconds() - cpuStart};
+        const bool sent = write(pipeEnds[1], &measured, sizeof measured) == sizeof measured;
+        _exit(sent ? 0 : 1);  // no teardown: the parent goes on with the application
+    }
+    close(pipeEnds[1]);
+    if (child < 0 || read(pipeEnds[0], &times, sizeof times) != sizeof times) times = ChildTimes{};
+    close(pipeEnds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return times;
+}
+
+void TimeInChildren(benchmark::State& state, const std::function<bool()>& job) {
+    double cpu = 0;
+    for (auto _ : state) {
+        const ChildTimes times = TimesInChild(job);
+        if (times.wall < 0) {
+            state.SkipWithError("the run failed");
+            return;
+        }
+        state.SetIterationTime(times.wall);
+        cpu += times.cpu;
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+}
+
+// One "Make Bin" run of the window over the set chosen by index.
+void LibraryRun(benchmark::State& state, int setIndex, std::size_t glyphs) {
     platform::ScriptedUser user;
     pixmodo::TForm4 form;
-    user.AnswerFont(platform::TFontSpec{u"WenQuanYi Micro Hei", 16});
+    user.AnswerFont(kLibraryFont);
     form.ButtonSFont->Click();
-    form.EditUNIS->SetText(u"B0A1");
-    form.EditUNIE->SetText(u"B0FE");
-    for (auto _ : state) {
-        user.AnswerCancel();
+    form.ComboBoxCode->SelectItem(setIndex);
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("bench_font_" + std::to_string(getpid()) + ".bin"))
+                                 .string();
+    TimeInChildren(state, [&] {
+        user.AnswerFile(platform::Utf8ToUnicode(path));
         form.ButtonMakeBin->Click();
-    }
-    if (user.Messages().empty() || !user.Exceptions().empty())
-        state.SkipWithError("the run failed");
-    state.SetItemsProcessed(state.iterations() * 94);
+        return user.Exceptions().empty() && user.Messages().size() == 1 &&
+               std::filesystem::file_size(path) == glyphs * 32;
+    });
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(glyphs));
 }
-BENCHMARK(BM_Gb2312RowRun)->Unit(benchmark::kMillisecond);
+
+void FloorRun(benchmark::State& state, const std::vector<platform::UnicodeString>& texts) {
+    platform::ScriptedUser user;  // starts the application
+    TimeInChildren(state, [&] {
+        platform::DrawTextsBare(kLibraryFont, 16, 16, 2, 1, texts);
+        return true;
+    });
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
+}
+
+// The GB2312 texts as the generator draws them with its defaults: row 0xA3
+// as half-width ASCII, every other code through the code page.
+std::vector<platform::UnicodeString> Gb2312Texts() {
+    std::vector<platform::UnicodeString> texts;
+    for (const std::uint16_t code : pixmodo::Gb2312Codes(0xA1A0, 0xF7FE)) {
+        const auto lead = static_cast<std::uint8_t>(code >> 8);
+        const auto trail = static_cast<std::uint8_t>(code & 0xFF);
+        texts.push_back(
+            lead == 0xA3 ? platform::AnsiToUnicode(std::string(1, static_cast<char>(trail - 0x80)))
+                         : platform::AnsiToUnicode(pixmodo::TwoByteText(lead, trail)));
+    }
+    return texts;
+}
+
+std::vector<platform::UnicodeString> UnicodeTexts() {
+    std::vector<platform::UnicodeString> texts;
+    for (const std::uint16_t code : pixmodo::UnicodeCodes(0x4E00, 0x9FA5))
+        texts.push_back(pixmodo::CodeUnitText(code));
+    return texts;
+}
+
+void BM_Gb2312Library(benchmark::State& state) { LibraryRun(state, 0, 87 * 94); }
+void BM_Gb2312Floor(benchmark::State& state) { FloorRun(state, Gb2312Texts()); }
+void BM_UnicodeLibrary(benchmark::State& state) { LibraryRun(state, 4, 0x9FA5 - 0x4E00 + 1); }
+void BM_UnicodeFloor(benchmark::State& state) { FloorRun(state, UnicodeTexts()); }
+
+// The font window's share of the program's start-up: its first creation
+// in a process, with what that first creation sets up (fonts, mappings).
+void BM_FontWindowFirstCreation(benchmark::State& state) {
+    platform::ScriptedUser user;  // starts the application
+    TimeInChildren(state, [] {
+        const pixmodo::TForm4 form;
+        return form.Glyph().Width() == 16;
+    });
+}
+BENCHMARK(BM_FontWindowFirstCreation)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->Unit(benchmark::kMillisecond);
+
+// A few runs of about a second each; the times are the children's.
+void ColdRuns(benchmark::internal::Benchmark* benchmark) {
+    benchmark->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Gb2312Library)->Apply(ColdRuns);
+BENCHMARK(BM_Gb2312Floor)->Apply(ColdRuns);
+BENCHMARK(BM_UnicodeLibrary)->Apply(ColdRuns);
+BENCHMARK(BM_UnicodeFloor)->Apply(ColdRuns);
 
 }  // namespace
 

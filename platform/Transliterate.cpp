@@ -4,6 +4,7 @@
 #include <unicode/uniset.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/Exceptions.h"
@@ -29,10 +30,18 @@ const icu::UnicodeSet& Gb2312Characters() {
                 bytes += static_cast<char>(trail);
             }
         }
-        const UnicodeString text = CodePageToUnicode(936, bytes);
-        auto* set = new icu::UnicodeSet();
-        set->addAll(icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())));
         // Unassigned codes decode to '?', which no mapping changes anyway.
+        UnicodeString text = CodePageToUnicode(936, bytes);
+        // Added in order, runs of neighbours at once: a set grows fastest
+        // at its end (this runs while the program starts).
+        std::sort(text.begin(), text.end());
+        auto* set = new icu::UnicodeSet();
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t last = i;
+            while (last + 1 < text.size() && text[last + 1] <= text[last] + 1) ++last;
+            set->add(text[i], text[last]);
+            i = last + 1;
+        }
         set->freeze();
         return set;
     }();

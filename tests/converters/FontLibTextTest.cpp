@@ -8,6 +8,7 @@
 
 #include "platform/Strings.h"
 #include "platform/Transliterate.h"
+#include "tool/converters/FontLibCodes.h"
 #include "tool/converters/FontLibText.h"
 
 namespace pixmodo {
@@ -66,6 +67,25 @@ TEST_F(FontLibText, EveryGb2312CodeGivesItsOwnCharacter) {
     }
     // In a text of both kinds only the character outside GB2312 changes.
     EXPECT_EQ(ToSimplifiedChinese("\xC8\x41\xD6\xF8"), u"华著");
+}
+
+TEST_F(FontLibText, LibraryTextsAreTheCodesConvertedOneByOne) {
+    const auto oneByOne = [](std::uint16_t code, bool traditional) {
+        const platform::AnsiString bytes = TwoByteText(static_cast<std::uint8_t>(code >> 8),
+                                                       static_cast<std::uint8_t>(code & 0xFF));
+        return traditional ? ToTraditionalChinese(bytes) : ToSimplifiedChinese(bytes);
+    };
+    // The whole of GB2312, and codes that are no single character of the
+    // code page (81 7F decodes to two characters, 41 42 is two letters).
+    for (const std::vector<std::uint16_t>& codes :
+         {Gb2312Codes(0xA1A0, 0xF7FE), std::vector<std::uint16_t>{0x817F, 0xB0A1, 0x4142}}) {
+        for (const bool traditional : {false, true}) {
+            const std::vector<platform::UnicodeString> texts = Gb2312CodeTexts(codes, traditional);
+            ASSERT_EQ(texts.size(), codes.size());
+            for (std::size_t i = 0; i < codes.size(); ++i)
+                ASSERT_EQ(texts[i], oneByOne(codes[i], traditional)) << std::hex << codes[i];
+        }
+    }
 }
 
 // On a BIG5 system the bytes are a traditional character outside GB2312,

@@ -16,6 +16,22 @@ UnicodeString UpToNul(UnicodeString text) {
     return text;
 }
 
+// The bytes of a code, lead byte first.
+AnsiString CodeBytes(std::uint16_t code) {
+    return TwoByteText(static_cast<std::uint8_t>(code >> 8),
+                       static_cast<std::uint8_t>(code & 0xFF));
+}
+
+// The characters mapped as the generators map them, empty when the mapping
+// fails.
+UnicodeString MappedText(const UnicodeString& characters, bool traditional) {
+    UnicodeString mapped;
+    const bool done = traditional
+                          ? platform::MapToTraditionalChinese(characters, mapped)
+                          : platform::MapToSimplifiedChineseKeepingGb2312(characters, mapped);
+    return done ? UpToNul(std::move(mapped)) : UnicodeString();
+}
+
 }  // namespace
 
 AnsiString TwoByteText(std::uint8_t lead, std::uint8_t trail) {
@@ -27,17 +43,35 @@ AnsiString TwoByteText(std::uint8_t lead, std::uint8_t trail) {
 
 UnicodeString ToSimplifiedChinese(const AnsiString& bytes) {
     if (bytes.empty()) return {};
-    UnicodeString mapped;
-    if (!platform::MapToSimplifiedChineseKeepingGb2312(platform::AnsiToUnicode(bytes), mapped))
-        return {};
-    return UpToNul(std::move(mapped));
+    return MappedText(platform::AnsiToUnicode(bytes), false);
 }
 
 UnicodeString ToTraditionalChinese(const AnsiString& bytes) {
     if (bytes.empty()) return {};
-    UnicodeString mapped;
-    if (!platform::MapToTraditionalChinese(platform::AnsiToUnicode(bytes), mapped)) return {};
-    return UpToNul(std::move(mapped));
+    return MappedText(platform::AnsiToUnicode(bytes), true);
+}
+
+std::vector<UnicodeString> Gb2312CodeTexts(const std::vector<std::uint16_t>& codes,
+                                           bool traditional) {
+    AnsiString bytes;
+    bytes.reserve(codes.size() * 2);
+    for (const std::uint16_t code : codes) bytes += CodeBytes(code);
+    // Every code of GB2312's rows is a whole two-byte sequence, so the codes
+    // decode one after the other, one character each; a count that differs
+    // means some code does not, and then each is converted alone.
+    const UnicodeString characters = platform::AnsiToUnicode(bytes);
+    std::vector<UnicodeString> texts;
+    texts.reserve(codes.size());
+    if (characters.size() != codes.size()) {
+        for (const std::uint16_t code : codes) {
+            const AnsiString one = CodeBytes(code);
+            texts.push_back(traditional ? ToTraditionalChinese(one) : ToSimplifiedChinese(one));
+        }
+        return texts;
+    }
+    for (const char16_t character : characters)
+        texts.push_back(MappedText(UnicodeString(1, character), traditional));
+    return texts;
 }
 
 UnicodeString Big5ToGbk(const AnsiString& bytes) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Strings.h"
 
@@ -19,6 +20,11 @@ platform::AnsiString TwoByteText(std::uint8_t lead, std::uint8_t trail);
 platform::UnicodeString ToSimplifiedChinese(const platform::AnsiString& bytes);
 // The same, mapped to traditional characters.
 platform::UnicodeString ToTraditionalChinese(const platform::AnsiString& bytes);
+// The texts of the GB2312 generators for their codes (lead byte high), in
+// order: each code's ToSimplifiedChinese or ToTraditionalChinese text. The
+// codes are converted together, once for the whole library.
+std::vector<platform::UnicodeString> Gb2312CodeTexts(const std::vector<std::uint16_t>& codes,
+                                                     bool traditional);
 // The bytes decoded as BIG5, encoded as GBK ("?" for what GBK lacks), and
 // the GBK bytes turned into text through the system code page; empty for an
 // empty input.

@@ -56,18 +56,19 @@ std::uint8_t GrayLevel(std::uint32_t colour) {
 }
 
 void ConvertGlyphToGray(TBitmap& glyph) {
-    for (int y = 0; y < glyph.Height(); ++y) {
-        std::uint32_t* row = glyph.ScanLine(y);
-        for (int x = 0; x < glyph.Width(); ++x) {
-            const std::uint32_t colour = row[x] & 0x00FFFFFFu;
-            if (colour == 0x00FFFFFFu) continue;
-            // Black text smoothed on white leaves neutral grays, whose level
-            // is known: v - 1 (0 for black).
-            const std::uint32_t v = colour & 0xFFu;
-            const bool neutral = colour == (v | v << 8 | v << 16);
-            const std::uint32_t g = neutral ? (v == 0 ? 0 : v - 1) : GrayLevel(colour);
-            row[x] = g | (g << 8) | (g << 16);
-        }
+    if (glyph.Empty()) return;
+    // The rows follow each other without a gap: one pass over all pixels.
+    std::uint32_t* pixels = glyph.ScanLine(0);
+    const std::size_t count = glyph.Pixels().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t colour = pixels[i] & 0x00FFFFFFu;
+        if (colour == 0x00FFFFFFu) continue;
+        // Black text smoothed on white leaves neutral grays, whose level is
+        // known: v - 1 (0 for black).
+        const std::uint32_t v = colour & 0xFFu;
+        const bool neutral = colour == (v | v << 8 | v << 16);
+        const std::uint32_t g = neutral ? (v == 0 ? 0 : v - 1) : GrayLevel(colour);
+        pixels[i] = g | (g << 8) | (g << 16);
     }
 }
 

@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "tool/converters/FontLibCodes.h"
 #include "tool/converters/FontLibFiles.h"
@@ -286,15 +285,10 @@ void TForm4::EditCTLimitKeyUp() {
 void TForm4::DrawGlyphCell(const UnicodeString& text, TColor background, TColor ink) {
     const int width = StrToInt(EditFW->Text());
     const int height = StrToInt(EditFH->Text());
-    GlyphBitmap.SetSize(width, height);
-    GlyphBitmap.Fill(background);
-    TCanvas canvas(GlyphBitmap);
-    canvas.PenColor = background;
-    canvas.BrushColor = background;
-    canvas.BrushStyle = TBrushStyle::bsSolid;
-    canvas.Font = FontDialog1.Font;
-    canvas.Font.Color = ink;
-    canvas.TextOut(TextOriginX, TextOriginY, text);
+    TFontSpec font = FontDialog1.Font;
+    font.Color = ink;
+    glyphCanvas_.DrawCell(GlyphBitmap, width, height, font, background, TextOriginX, TextOriginY,
+                          text);
     const int turn = RadioGroup2->ItemIndex();
     if (turn == 1 || turn == 2) GlyphBitmap = RotateGlyph(GlyphBitmap);
     if (CheckBoxX->Checked()) MirrorGlyphColumns(GlyphBitmap);
@@ -436,7 +430,7 @@ int TForm4::MakeGb2312Lib() { return MakeGb2312Rows(false); }
 
 int TForm4::MakeTradGb2312Lib() { return MakeGb2312Rows(true); }
 
-void TForm4::RenderGb2312Code(std::uint16_t code, bool traditional) {
+void TForm4::RenderGb2312Code(std::uint16_t code, const UnicodeString& text) {
     const auto lead = static_cast<std::uint8_t>(code >> 8);
     const auto trail = static_cast<std::uint8_t>(code & 0xFF);
     if (lead == 0xA3 && CheckBoxHalf->Checked()) {
@@ -444,8 +438,7 @@ void TForm4::RenderGb2312Code(std::uint16_t code, bool traditional) {
         RenderGlyph(AnsiToUnicode(AnsiString(1, static_cast<char>(trail - 0x80))));
         return;
     }
-    const AnsiString bytes = TwoByteText(lead, trail);
-    RenderGlyph(traditional ? ToTraditionalChinese(bytes) : ToSimplifiedChinese(bytes));
+    RenderGlyph(text);
 }
 
 int TForm4::MakeGb2312Rows(bool traditional) {
@@ -459,9 +452,10 @@ int TForm4::MakeGb2312Rows(bool traditional) {
     }
     const std::vector<std::uint16_t> codes =
         Gb2312Codes(static_cast<std::uint16_t>(StartCode), static_cast<std::uint16_t>(EndCode));
+    const std::vector<UnicodeString> texts = Gb2312CodeTexts(codes, traditional);
     return RunGlyphs(
         codes.size(), nullptr,
-        [this, &codes, traditional](std::size_t i) { RenderGb2312Code(codes[i], traditional); },
+        [this, &codes, &texts](std::size_t i) { RenderGb2312Code(codes[i], texts[i]); },
         traditional ? u"繁体GB2312 Font Lib ok" : u"GB2312 Font Lib ok");
 }
 

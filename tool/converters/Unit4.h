@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Forms.h"
+#include "platform/GlyphCanvas.h"
 
 namespace pixmodo {
 
@@ -115,7 +116,9 @@ class TForm4 : public platform::TForm {
     int MakeBig5LibNative();
     int MakeUnicodeLib();
     int MakeGb2312Rows(bool traditional);
-    void RenderGb2312Code(std::uint16_t code, bool traditional);
+    // Draws a code's text, or for the full-width row with "Ascii
+    // Half-width" checked its ASCII character.
+    void RenderGb2312Code(std::uint16_t code, const platform::UnicodeString& text);
     using PrefixBuilder = std::function<std::vector<std::uint8_t>(int width, int height)>;
     int RunGlyphs(std::size_t glyphCount, const PrefixBuilder& prefix,
                   const std::function<void(std::size_t)>& render,
@@ -140,6 +143,8 @@ class TForm4 : public platform::TForm {
     std::vector<std::uint8_t> OutputBuffer;
     platform::TBitmap ZoomGridBitmap;
     platform::TBitmap GlyphBitmap;
+    // Draws every glyph, keeping the font and painting set up between them.
+    platform::TGlyphCanvas glyphCanvas_;
 
     // One run at a time: the window has one output buffer, and the cell
     // size and rotation stay fixed while a run goes on.
