@@ -1,7 +1,8 @@
 // Speed of the font library generator: packing and transforming glyph
 // cells (glyphs a second), and whole library runs of the real window, which
 // draw each glyph with a system font, pack it, process window messages and
-// save the bin, set against the bare drawing of the same glyphs.
+// save the bin, set against the bare drawing of the same glyphs; and the
+// font window's first creation, its share of the program's start-up.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -71,13 +72,13 @@ void BM_TransformAndPackGlyph(benchmark::State& state) {
 BENCHMARK(BM_TransformAndPackGlyph)->Arg(16)->Arg(32)->Arg(64);
 
 // Whole libraries, as a user makes them: "Make Bin" over a character set at
-// 16 px, saved to a file, beside the floor of the same glyphs (one fill and
+// 16 px, saved to a file, against the floor of the same glyphs (one fill and
 // one text drawing each, nothing else). The font engine caches every glyph
 // it has drawn, so a second run in the same process would find them all
 // drawn: each run goes in a child process forked from a parent that has not
 // drawn them, and the child reports its own time. A library run's time holds
 // the save's fixed 50 ms wait before it opens the file, which the floor has
-// not; cpu_ms leaves that wait out.
+// not; cpu_ms and cpu_vs_floor leave that wait out.
 
 const platform::TFontSpec kLibraryFont{u"WenQuanYi Micro Hei", 16};
 
@@ -117,22 +118,38 @@ ChildTimes TimesInChild(const std::function<bool()>& job) {
     return times;
 }
 
-void TimeInChildren(benchmark::State& state, const std::function<bool()>& job) {
-    double cpu = 0;
+// Each iteration runs the floor and then the library run, each in its own
+// child, so that both meet the same load of the machine; the iteration's
+// time is the library run's, the floor's and the ratios are counters.
+void TimeAgainstFloor(benchmark::State& state, const std::function<bool()>& run,
+                      const std::function<bool()>& floor) {
+    ChildTimes runs{0, 0};
+    ChildTimes floors{0, 0};
     for (auto _ : state) {
-        const ChildTimes times = TimesInChild(job);
-        if (times.wall < 0) {
+        const ChildTimes floorTimes = TimesInChild(floor);
+        const ChildTimes runTimes = TimesInChild(run);
+        if (runTimes.wall < 0 || floorTimes.wall < 0) {
             state.SkipWithError("the run failed");
             return;
         }
-        state.SetIterationTime(times.wall);
-        cpu += times.cpu;
+        state.SetIterationTime(runTimes.wall);
+        runs.wall += runTimes.wall;
+        runs.cpu += runTimes.cpu;
+        floors.wall += floorTimes.wall;
+        floors.cpu += floorTimes.cpu;
     }
-    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+    using benchmark::Counter;
+    state.counters["cpu_ms"] = Counter(runs.cpu * 1000, Counter::kAvgIterations);
+    state.counters["floor_ms"] = Counter(floors.wall * 1000, Counter::kAvgIterations);
+    state.counters["floor_cpu_ms"] = Counter(floors.cpu * 1000, Counter::kAvgIterations);
+    state.counters["vs_floor"] = runs.wall / floors.wall;
+    state.counters["cpu_vs_floor"] = runs.cpu / floors.cpu;
 }
 
-// One "Make Bin" run of the window over the set chosen by index.
-void LibraryRun(benchmark::State& state, int setIndex, std::size_t glyphs) {
+// One "Make Bin" run of the window over the set chosen by index, saved to a
+// file, against the floor of the same texts.
+void LibraryRun(benchmark::State& state, int setIndex, std::size_t glyphs,
+                const std::vector<platform::UnicodeString>& texts) {
     platform::ScriptedUser user;
     pixmodo::TForm4 form;
     user.AnswerFont(kLibraryFont);
@@ -141,23 +158,19 @@ void LibraryRun(benchmark::State& state, int setIndex, std::size_t glyphs) {
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("bench_font_" + std::to_string(getpid()) + ".bin"))
                                  .string();
-    TimeInChildren(state, [&] {
+    const auto run = [&] {
         user.AnswerFile(platform::Utf8ToUnicode(path));
         form.ButtonMakeBin->Click();
         return user.Exceptions().empty() && user.Messages().size() == 1 &&
                std::filesystem::file_size(path) == glyphs * 32;
-    });
-    std::filesystem::remove(path);
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(glyphs));
-}
-
-void FloorRun(benchmark::State& state, const std::vector<platform::UnicodeString>& texts) {
-    platform::ScriptedUser user;  // starts the application
-    TimeInChildren(state, [&] {
+    };
+    const auto floor = [&] {
         platform::DrawTextsBare(kLibraryFont, 16, 16, 2, 1, texts);
         return true;
-    });
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(texts.size()));
+    };
+    TimeAgainstFloor(state, run, floor);
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(glyphs));
 }
 
 // The GB2312 texts as the generator draws them with its defaults: row 0xA3
@@ -181,34 +194,38 @@ std::vector<platform::UnicodeString> UnicodeTexts() {
     return texts;
 }
 
-void BM_Gb2312Library(benchmark::State& state) { LibraryRun(state, 0, 87 * 94); }
-void BM_Gb2312Floor(benchmark::State& state) { FloorRun(state, Gb2312Texts()); }
-void BM_UnicodeLibrary(benchmark::State& state) { LibraryRun(state, 4, 0x9FA5 - 0x4E00 + 1); }
-void BM_UnicodeFloor(benchmark::State& state) { FloorRun(state, UnicodeTexts()); }
+void BM_Gb2312Library(benchmark::State& state) { LibraryRun(state, 0, 87 * 94, Gb2312Texts()); }
+void BM_UnicodeLibrary(benchmark::State& state) {
+    LibraryRun(state, 4, 0x9FA5 - 0x4E00 + 1, UnicodeTexts());
+}
 
 // The font window's share of the program's start-up: its first creation
 // in a process, with what that first creation sets up (fonts, mappings).
 void BM_FontWindowFirstCreation(benchmark::State& state) {
     platform::ScriptedUser user;  // starts the application
-    TimeInChildren(state, [] {
-        const pixmodo::TForm4 form;
-        return form.Glyph().Width() == 16;
-    });
+    double cpu = 0;
+    for (auto _ : state) {
+        const ChildTimes times = TimesInChild([] {
+            const pixmodo::TForm4 form;
+            return form.Glyph().Width() == 16;
+        });
+        if (times.wall < 0) {
+            state.SkipWithError("the window failed");
+            return;
+        }
+        state.SetIterationTime(times.wall);
+        cpu += times.cpu;
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_FontWindowFirstCreation)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(9)
-    ->Unit(benchmark::kMillisecond);
 
-// A few runs of about a second each; the times are the children's.
-void ColdRuns(benchmark::internal::Benchmark* benchmark) {
+// Single runs, repeated: the times are the children's.
+void ChildRuns(benchmark::internal::Benchmark* benchmark) {
     benchmark->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_Gb2312Library)->Apply(ColdRuns);
-BENCHMARK(BM_Gb2312Floor)->Apply(ColdRuns);
-BENCHMARK(BM_UnicodeLibrary)->Apply(ColdRuns);
-BENCHMARK(BM_UnicodeFloor)->Apply(ColdRuns);
+BENCHMARK(BM_FontWindowFirstCreation)->Apply(ChildRuns)->Repetitions(9);
+BENCHMARK(BM_Gb2312Library)->Apply(ChildRuns);
+BENCHMARK(BM_UnicodeLibrary)->Apply(ChildRuns);
 
 }  // namespace
 
