@@ -309,10 +309,11 @@ Bytes ProgressiveJpeg(int width, int height, bool manyScans) {
         jpeg_simple_progression(&info);
     }
     jpeg_start_compress(&info, TRUE);
+    // One flat colour: every AC scan is a single run of empty blocks, so the
+    // file stays small however many scans it has.
     std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<JSAMPLE>(60 + 50 * (i % 3));
     while (info.next_scanline < info.image_height) {
-        for (std::size_t i = 0; i < row.size(); ++i)
-            row[i] = static_cast<JSAMPLE>((i * 5 + info.next_scanline * 3) & 0xFF);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
