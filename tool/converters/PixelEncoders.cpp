@@ -43,10 +43,6 @@ void PadRow(std::uint8_t*& dst, std::size_t padding) {
     dst += padding;
 }
 
-const std::uint32_t* SourceRow(const PixelRows& source, const EncodeOptions& options, int y) {
-    return source.Row(options.reverseY ? source.height - 1 - y : y);
-}
-
 // Rows are encoded in blocks of a fixed number of pixels, each block by a
 // fully unrolled loop over unaliased pointers: straight-line code of this
 // kind is what the compiler turns into vector code also at -O2, whose cost
@@ -103,24 +99,32 @@ std::uint8_t* EncodeRow(const std::uint32_t* row, int width, std::uint8_t* dst, 
     return dst;
 }
 
-// Walks the rows in output order: encodeRow(reverseX, row, width, dst)
-// encodes one row and returns the end of its bytes; each row is then padded.
-// The mirroring is passed as a compile-time constant so that each direction
-// gets its own loop.
+// Encodes every row: encodeRow(reverseX, row, width, dst) encodes one row
+// and returns the end of its bytes; each row is then padded. The mirroring
+// is passed as a compile-time constant so that each direction gets its own
+// loop. Rows are taken in the order that reads the source as one stream:
+// top to bottom when each row is read left to right, bottom to top when
+// each row is read from its end (ReverseX); every row goes to its own place
+// in the output, so the bytes are the same in any order, and a large
+// picture is read at the speed of memory in every mirroring.
 template <class RowEncoder>
 void EncodeRows(PixelFormat format, const PixelRows& source, const EncodeOptions& options,
                 std::span<std::uint8_t> out, const RowProgress& progress, RowEncoder encodeRow) {
     CheckRoom(format, source, options, out);
     const int width = source.width;
+    const int height = source.height;
     const std::size_t padding =
         options.nandFlash ? static_cast<std::size_t>(NandFlashRowAlign(format, width)) : 0;
-    std::uint8_t* dst = out.data();
-    for (int y = 0; y < source.height; ++y) {
-        const std::uint32_t* row = SourceRow(source, options, y);
+    const std::size_t rowBytes = static_cast<std::size_t>(RowDataBytes(format, width)) + padding;
+    for (int done = 0; done < height; ++done) {
+        const int sourceY = options.reverseX ? height - 1 - done : done;
+        const int outputY = options.reverseY ? height - 1 - sourceY : sourceY;
+        const std::uint32_t* row = source.Row(sourceY);
+        std::uint8_t* dst = out.data() + static_cast<std::size_t>(outputY) * rowBytes;
         dst = options.reverseX ? encodeRow(std::true_type{}, row, width, dst)
                                : encodeRow(std::false_type{}, row, width, dst);
         PadRow(dst, padding);
-        if (progress) progress(y + 1);
+        if (progress) progress(done + 1);
     }
 }
 
