@@ -128,7 +128,10 @@ void EncodeRows(PixelFormat format, const PixelRows& source, const EncodeOptions
     }
 }
 
-// The row walk of a format of whole bytes a pixel.
+// The row walk of a format of whole bytes a pixel. pixel is a lambda, each
+// of its own type, so that every format gets its own loop with the pixel
+// function inlined; a plain function would be passed as a pointer and share
+// one loop that calls it for each pixel.
 template <int PixelBytes, class Pixel>
 void EncodePixelRows(PixelFormat format, const PixelRows& source, const EncodeOptions& options,
                      std::span<std::uint8_t> out, const RowProgress& progress, Pixel pixel) {
