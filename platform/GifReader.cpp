@@ -93,9 +93,11 @@ void TGifImage::LoadFromBytes(const std::uint8_t* data, std::size_t size) {
     *this = std::move(loaded);
 }
 
-// Walks the records once: the frames' places, colour tables and graphic
-// control values are kept, and every frame is decoded into one scratch
-// buffer to find damage now rather than halfway through a conversion.
+// Walks the records once, keeping the frames' places, colour tables and
+// graphic control values. A frame's compressed data are walked block by
+// block, not decoded: a file cut short fails here, while opening costs no
+// more than reading the file however many frames it has. Damage inside the
+// compressed data shows when that frame is decoded.
 void TGifImage::Scan() {
     MemoryInput input{data_.data(), data_.size(), 0};
     GifHandle gif = OpenGif(input);
@@ -105,7 +107,6 @@ void TGifImage::Scan() {
     if (screenWidth * screenHeight > kMaxScreenPixels) Fail("GIF image too large");
     palettes_.push_back(PaletteOf(gif->SColorMap));
 
-    std::vector<std::uint8_t> scratch;
     long long framePixels = 0;
     // A graphic control extension applies to the frame that follows it.
     int transparent = -1;
@@ -156,8 +157,13 @@ void TGifImage::Scan() {
             frame.PaletteIndex = static_cast<std::uint32_t>(palettes_.size());
             palettes_.push_back(PaletteOf(desc.ColorMap));
         }
-        if (!ReadRows(gif.get(), frame.Width, frame.Height, frame.Interlaced, scratch))
+        int codeSize = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetCode(gif.get(), &codeSize, &block) != GIF_OK)
             Fail("Damaged or truncated GIF image");
+        while (block != nullptr)
+            if (DGifGetCodeNext(gif.get(), &block) != GIF_OK)
+                Fail("Damaged or truncated GIF image");
         frames_.push_back(frame);
         transparent = -1;
         delay = 0;
@@ -227,7 +233,6 @@ void TGifImage::DrawFrame(int index, TBitmap& canvas, int left, int top) const {
     const long long y1 =
         std::min<long long>({frame.Height, static_cast<long long>(height_) - frame.Top,
                              static_cast<long long>(canvas.Height()) - top - frame.Top});
-    if (x0 >= x1 || y0 >= y1) return;
     const std::vector<std::uint8_t> indices = FrameIndices(index);
     for (long long fy = y0; fy < y1; ++fy) {
         const std::uint8_t* from = indices.data() + fy * frame.Width;

@@ -5,8 +5,9 @@
 //
 // A loaded GIF keeps its file's bytes and, for each frame, where it starts
 // and which colour table it uses; a frame's pixels are decoded when it is
-// drawn. Every frame is decoded once while loading, so that a damaged frame
-// fails the load. Frames share the file's global colour table; only a frame
+// drawn. Loading walks every frame's compressed data, so a file cut short
+// fails the load; damage inside a frame's compressed data fails the drawing
+// of that frame. Frames share the file's global colour table; only a frame
 // with a table of its own has one more.
 #pragma once
 
@@ -42,15 +43,16 @@ class TGifImage {
   public:
     // What a GIF may hold. The logical screen and every frame at most
     // 8192 x 8192 pixels; at most 20000 frames, whose pixels together are at
-    // most 2^28 (the time to decode them all); a file of at most 64 MiB.
+    // most 2^28 (the time to decode them all in a conversion); a file of at
+    // most 64 MiB.
     static constexpr long long kMaxScreenPixels = 1LL << 26;
     static constexpr int kMaxFrames = 20000;
     static constexpr long long kMaxFramePixelsTotal = 1LL << 28;
     static constexpr long long kMaxFileBytes = 64LL << 20;
 
-    // Reads the whole file. A file that is missing, no GIF, damaged, cut
-    // short inside a frame, or over a limit throws platform::Exception. A
-    // GIF without frames loads, with FrameCount() 0.
+    // Reads the whole file. A file that is missing, no GIF, damaged in its
+    // structure, cut short inside a frame, or over a limit throws
+    // platform::Exception. A GIF without frames loads, with FrameCount() 0.
     void LoadFromFile(const AnsiString& path);
     void LoadFromFile(const WideString& path);
     // The same from bytes in memory (copied).
@@ -67,14 +69,15 @@ class TGifImage {
     int PaletteCount() const { return static_cast<int>(palettes_.size()); }
 
     // The frame's Width x Height colour indices, rows top first
-    // (interlacing undone).
+    // (interlacing undone). Damaged compressed data throw.
     std::vector<std::uint8_t> FrameIndices(int index) const;
 
     // Draws frame `index` at scale 1 into the rectangle of the logical
     // screen placed at (left, top) of the bitmap: the frame lands at its own
     // offset, its transparent pixels leave the bitmap unchanged, and nothing
     // is drawn outside the rectangle or the bitmap. A frame index out of
-    // range throws.
+    // range, or a frame whose compressed data are damaged, throws and leaves
+    // the bitmap as it was.
     void DrawFrame(int index, TBitmap& canvas, int left = 0, int top = 0) const;
 
   private:

@@ -213,7 +213,6 @@ TEST(TGifImage, BrokenAndOversizedFilesThrow) {
         {"zero screen", MakeGif(0, 5, kPalette, {})},
         // A small file whose frame claims 30000 x 30000 pixels.
         {"huge frame", MakeGif(4, 4, kPalette, {{0, 0, 30000, 30000, {1, 2, 3}, -1, false, {}}})},
-        {"frame data short", MakeGif(4, 4, kPalette, {{0, 0, 4, 4, {1, 2, 3}, -1, false, {}}})},
     };
     for (const Case& c : cases) {
         TGifImage image;
@@ -223,6 +222,22 @@ TEST(TGifImage, BrokenAndOversizedFilesThrow) {
         EXPECT_EQ(image.FrameCount(), 1) << c.name;
         EXPECT_EQ(image.Width(), 16) << c.name;
     }
+}
+
+TEST(TGifImage, AFrameWhoseDataEndEarlyFailsWhenDrawn) {
+    // The second frame's compressed data hold 3 of its 16 pixels; the file
+    // itself is whole, so it loads, and drawing that frame throws without
+    // touching the bitmap.
+    const Bytes gif = MakeGif(4, 4, kPalette,
+                              {{0, 0, 4, 4, std::vector<std::uint8_t>(16, 2), -1, false, {}},
+                               {0, 0, 4, 4, {1, 2, 3}, -1, false, {}}});
+    TGifImage image;
+    image.LoadFromBytes(gif.data(), gif.size());
+    ASSERT_EQ(image.FrameCount(), 2);
+    TBitmap canvas(4, 4);
+    image.DrawFrame(0, canvas);
+    EXPECT_THROW(image.DrawFrame(1, canvas), Exception);
+    EXPECT_EQ(Pixels(canvas), std::vector<std::uint32_t>(16, kBlue));
 }
 
 TEST(TGifImage, FramesShareTheGlobalColourTable) {
