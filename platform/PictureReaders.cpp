@@ -102,9 +102,11 @@ QImage Decode(const QByteArray& data, const char* format, const std::string& dis
     return image;
 }
 
-// RGBX8888 rows are the bytes R, G, B, X: the bitmap's own layout.
-TBitmap BitmapOf(const QImage& image, TPixelFormat format) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGBX8888);
+// RGBX8888 rows are the bytes R, G, B, X: the bitmap's own layout. The
+// decoded image is taken over, so that Qt converts a 32-bit image in place
+// rather than beside a copy.
+TBitmap BitmapOf(QImage image, TPixelFormat format) {
+    const QImage rgb = std::move(image).convertToFormat(QImage::Format_RGBX8888);
     if (rgb.isNull()) throw Exception(U("Out of memory while converting a picture"));
     TBitmap bitmap(rgb.width(), rgb.height());
     for (int y = 0; y < rgb.height(); ++y) {
