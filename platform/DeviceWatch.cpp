@@ -150,7 +150,7 @@ TDeviceWatch::TDeviceWatch(std::function<void()> onChange, const std::vector<std
     impl_->onChange = std::move(onChange);
     impl_->fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (impl_->fd < 0) return;
-    for (const std::string& folder : folders) impl_->folders.push_back({folder});
+    for (const std::string& folder : folders) impl_->folders.emplace_back().path = folder;
     for (WatchedFolder& folder : impl_->folders) impl_->Arm(folder);
     impl_->notifier = std::make_unique<QSocketNotifier>(impl_->fd, QSocketNotifier::Read);
     Impl* impl = impl_.get();

@@ -431,7 +431,8 @@ TEST_F(GifToolWindow, AWriteThatFailsOnAFullDiskEndsAndStopsTheRun) {
     EXPECT_EQ(MemoLines(), (std::vector<UnicodeString>{
                                u"//0", u"{64, 32, 0x00000000, 0x00001000},//a.gif-Frames0",
                                u"Fail to convert a.gif"}));
-    EXPECT_EQ(Read("Gif-.bin").size(), 4100u);
+    // The first frame stays whole; the cut second frame is taken back.
+    EXPECT_EQ(Read("Gif-.bin").size(), 0x1000u);
     EXPECT_FALSE(fs::exists(PathOf("Gif--Addr.txt")));
 }
 

@@ -568,7 +568,8 @@ TEST_F(ConverterWindow, AFailedWriteEndsAndStopsTheRun) {
     EXPECT_EQ(user.Messages(), (std::vector<UnicodeString>{u"Start to convert, please wait...",
                                                            u"Fail to write the file."}));
     EXPECT_EQ(MemoLines(), std::vector<UnicodeString>{u"Fail to convert " + ListedPictures()[0]});
-    EXPECT_EQ(testing::ReadFile(PathOf("Picture-.bin")).size(), 3u);
+    // The cut picture is taken back: the bin holds no part of it.
+    EXPECT_EQ(testing::ReadFile(PathOf("Picture-.bin")).size(), 0u);
     EXPECT_FALSE(fs::exists(PathOf("Picture--Addr.txt")));
 }
 

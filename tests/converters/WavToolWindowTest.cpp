@@ -318,13 +318,14 @@ TEST_F(WavToolWindow, SaveDialogOutcomes) {
     EXPECT_EQ(user.Messages(), Messages{u"Error file's name"});
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 
-    // A bin that cannot be opened: the text and "OK" still follow.
+    // A bin that cannot be opened holds no samples: no text claims them and
+    // no "OK" follows the message.
     fs::create_directory(PathOf("taken.bin"));
     user.ClearRecords();
     ConvertTo("taken.bin");
-    EXPECT_EQ(user.Messages(), (Messages{u"Start to convert, please wait...",
-                                         u"The file might not be accessibl.", u"OK"}));
-    EXPECT_TRUE(fs::exists(PathOf("taken-Addr.txt")));
+    EXPECT_EQ(user.Messages(),
+              (Messages{u"Start to convert, please wait...", u"The file might not be accessibl."}));
+    EXPECT_FALSE(fs::exists(PathOf("taken-Addr.txt")));
 }
 
 TEST_F(WavToolWindow, AnAppendCutShortLeavesTheBinAsItWasAndWritesNoText) {

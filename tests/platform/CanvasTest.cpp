@@ -60,7 +60,9 @@ TEST(Canvas, EllipseStaysInsideItsBox) {
     EXPECT_GT(InkCount(bitmap), 20);
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 20; ++x) {
-            if (x < 2 || y < 2 || x >= 12 || y >= 12) EXPECT_EQ(bitmap.Pixel(x, y), kPaper);
+            if (x < 2 || y < 2 || x >= 12 || y >= 12) {
+                EXPECT_EQ(bitmap.Pixel(x, y), kPaper);
+            }
         }
     }
     EXPECT_EQ(bitmap.Pixel(7, 7), kPaper);  // no fill with a clear brush

@@ -200,7 +200,7 @@ TEST_F(ThreadLoop, StopAndStartWhileANoticeShowsBeginsAtEntryZero) {
 }
 
 TEST_F(ThreadLoop, LoopTimeZeroAndNegativeSendWithoutPause) {
-    for (const UnicodeString& loopTime : {u"0", u"-5000"}) {
+    for (const UnicodeString loopTime : {u"0", u"-5000"}) {
         ASSERT_TRUE(OpenPort());
         LoadLoopList(kThreeCommands);
         module->ClearReceived();
@@ -414,8 +414,9 @@ TEST(ThreadLoopMailbox, SnapshotsAreReadWholeWhilePublished) {
         while (!done.load()) {
             const auto snapshot = box.Read();
             // Every published list has as many entries as its first says.
-            if (!snapshot->entries.empty())
+            if (!snapshot->entries.empty()) {
                 ASSERT_EQ(snapshot->entries.size(), snapshot->entries[0].size());
+            }
         }
     });
     for (int n = 1; n < 300; ++n)

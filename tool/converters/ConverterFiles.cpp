@@ -18,15 +18,6 @@ std::vector<AnsiString> ListFolder(const AnsiString& folder) {
     return names;
 }
 
-FileWrite AppendToFile(const platform::WideString& path, std::span<const std::uint8_t> bytes) {
-    platform::TFileHandle file = platform::CreateFileRW(path);
-    if (!file) return FileWrite::NotOpened;
-    if (file.Seek(0, platform::TSeekOrigin::End) < 0) return FileWrite::Failed;
-    const auto count = static_cast<long long>(bytes.size());
-    if (count == 0) return FileWrite::Done;
-    return file.WriteAll(bytes.data(), count) ? FileWrite::Done : FileWrite::Failed;
-}
-
 namespace {
 
 template <class Path>
@@ -121,10 +112,18 @@ bool SameFileAsAny(const AnsiString& path, std::span<const AnsiString> others) {
     return false;
 }
 
-bool RefusedRunBinName(const platform::WideString& binPath) {
-    if (!SameFile(binPath, AddrListPathOf(binPath))) return false;
-    platform::ShowMessage(u"Error file's name");
-    return true;
+int TakeRunBinName(const platform::UnicodeString& chosenName, platform::WideString& binPath) {
+    const platform::WideString path =
+        chosenName.empty()
+            ? platform::WideString()
+            : platform::AnsiToUnicode(WithBinExtension(platform::UnicodeToAnsi(chosenName)));
+    if (path.empty() || SameFile(path, AddrListPathOf(path))) {
+        platform::ShowMessage(u"Error file's name");
+        return 1;
+    }
+    binPath = path;
+    platform::ShowMessage(u"Start to convert, please wait...");
+    return 0;
 }
 
 int ReportFileWrite(FileWrite result) {
@@ -150,11 +149,6 @@ bool NoBinChosen(const platform::WideString& binPath) {
 }
 
 }  // namespace
-
-int AppendToRunBin(const platform::WideString& binPath, std::span<const std::uint8_t> bytes) {
-    if (NoBinChosen(binPath)) return 1;
-    return ReportFileWrite(AppendToFile(binPath, bytes));
-}
 
 int AppendWholeToRunBin(const platform::WideString& binPath, std::span<const std::uint8_t> bytes) {
     if (NoBinChosen(binPath)) return 1;

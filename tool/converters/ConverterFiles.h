@@ -18,8 +18,6 @@ namespace pixmodo {
 std::vector<platform::AnsiString> ListFolder(const platform::AnsiString& folder);
 
 enum class FileWrite { Done, NotOpened, Failed };
-// Appends the bytes at the file's end.
-FileWrite AppendToFile(const platform::WideString& path, std::span<const std::uint8_t> bytes);
 // Appends the bytes at the file's end, all of them or none: when a write
 // fails or stores nothing (a full disk), the file is cut back to its earlier
 // length, so that a later append still starts where this one did.
@@ -38,10 +36,13 @@ bool SameFile(const platform::WideString& a, const platform::WideString& b);
 // True when the path names the same file as one of the others.
 bool SameFileAsAny(const platform::AnsiString& path, std::span<const platform::AnsiString> others);
 
-// A converter's check of its chosen bin: true, with "Error file's name",
-// when the bin and its address list (or companion text) would be one file,
-// so that writing the list would replace the bin.
-bool RefusedRunBinName(const platform::WideString& binPath);
+// A converter run's bin from the name confirmed in its save dialog: ".bin"
+// is added where the name lacks it and the run is announced ("Start to
+// convert, please wait..."); result 0 with binPath set. An empty name, or
+// one whose address list (or companion text) would be the bin itself, so
+// that writing the list would replace the bin, gets "Error file's name":
+// result 1, binPath untouched.
+int TakeRunBinName(const platform::UnicodeString& chosenName, platform::WideString& binPath);
 
 // The converters' result codes of a write: 0 done; 2 the file could not be
 // opened ("The file might not be accessibl."); 3 a write failed ("Fail to
@@ -52,9 +53,9 @@ int ReportFileWrite(FileWrite result);
 // replacing the address list (or companion text) beside it. Each gives the
 // codes of ReportFileWrite, and 1 with "The file does not exist." when no bin
 // was chosen.
-int AppendToRunBin(const platform::WideString& binPath, std::span<const std::uint8_t> bytes);
-// As AppendToRunBin, through AppendWholeToFile: a failed append (3) leaves
-// the bin as it was.
+// A failed append (3) is taken back (AppendWholeToFile), so that the bin
+// holds only whole pictures, frames or sample runs and the next run's
+// addresses stay true.
 int AppendWholeToRunBin(const platform::WideString& binPath, std::span<const std::uint8_t> bytes);
 int ReplaceRunList(const platform::WideString& binPath, const std::string& bytes);
 

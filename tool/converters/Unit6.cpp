@@ -314,18 +314,11 @@ int TForm6::AskBinFileName() {
     DialogAccepted = 0;
     SaveDialog1.Execute();
     if (DialogAccepted == 0) return -1;
-    if (SaveDialog1.FileName.empty()) {
-        ShowMessage(u"Error file's name");
-        return 1;
-    }
-    OutBinPath = AnsiToUnicode(WithBinExtension(UnicodeToAnsi(SaveDialog1.FileName)));
-    if (RefusedRunBinName(OutBinPath)) return 1;
-    ShowMessage(u"Start to convert, please wait...");
-    return 0;
+    return TakeRunBinName(SaveDialog1.FileName, OutBinPath);
 }
 
 int TForm6::WriteBinFile(std::span<const std::uint8_t> data) {
-    return AppendToRunBin(OutBinPath, data);
+    return AppendWholeToRunBin(OutBinPath, data);
 }
 
 int TForm6::WriteAddrText() { return ReplaceRunList(OutBinPath, AddrListBytes(listLines_)); }

@@ -13,8 +13,6 @@ TForm7* Form7 = nullptr;
 namespace {
 
 constexpr const char16_t* kOpenFailed = u"打开文件失败!";
-// The result of WriteBinFile when a write failed (ReportFileWrite's code).
-constexpr int kWriteFailed = 3;
 
 template <class Control>
 Control* Placed(Control* control, int left, int top, int width, int height) {
@@ -236,9 +234,10 @@ void TForm7::Button2Click() {
     SampleBuffer.assign(static_cast<std::size_t>(std::max(BinDataSize, 0)), 0);
     if (ConvertWavData() != 0) return;
     if (AskBinFileName() != 0) return;
-    // An append that failed was taken back: a text or an "OK" would claim
-    // samples the bin does not hold.
-    if (WriteBinFile() == kWriteFailed) return;
+    // A bin that could not be opened, or whose append was cut short and
+    // taken back, holds none of these samples: a text or an "OK" would claim
+    // them.
+    if (WriteBinFile() != 0) return;
     WavInfoText = pixmodo::WavInfoText(
         EditFileName->Text(), ChannelChoiceOf(ComboBoxChannel->ItemIndex()),
         WidthChoiceOf(ComboBoxBitSample->ItemIndex()), WavHeaders.samplesPerSec,
@@ -318,14 +317,7 @@ int TForm7::AskBinFileName() {
     SaveDialog1.FileName = u"Wav-";
     SaveDialog1.Filter = u"*.bin";
     if (!SaveDialog1.Execute()) return -1;
-    if (SaveDialog1.FileName.empty()) {
-        ShowMessage(u"Error file's name");
-        return 1;
-    }
-    OutBinPath = AnsiToUnicode(WithBinExtension(UnicodeToAnsi(SaveDialog1.FileName)));
-    if (RefusedRunBinName(OutBinPath)) return 1;
-    ShowMessage(u"Start to convert, please wait...");
-    return 0;
+    return TakeRunBinName(SaveDialog1.FileName, OutBinPath);
 }
 
 int TForm7::WriteBinFile() { return AppendWholeToRunBin(OutBinPath, SampleBuffer); }
