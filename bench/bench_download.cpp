@@ -10,7 +10,7 @@
 
 #include "platform/ScriptedUser.h"
 #include "terminal/InfoImage.h"
-#include "terminal/Unit1.h"
+#include "terminal/TerminalWindow.h"
 #include "tests/terminal/SimulatedModule.cpp"  // the tests' module, built into this program
 
 namespace {

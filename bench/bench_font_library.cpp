@@ -19,9 +19,9 @@
 #include "platform/ScriptedUser.h"
 #include "tool/converters/FontLibCodes.h"
 #include "tool/converters/FontLibText.h"
+#include "tool/converters/FontLibWindow.h"
 #include "tool/converters/GlyphPacking.h"
 #include "tool/converters/GlyphTransform.h"
-#include "tool/converters/Unit4.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "platform/ScriptedUser.h"
 #include "tool/converters/AddrList.h"
+#include "tool/flashimage/FlashImageBuilderWindow.h"
 #include "tool/flashimage/ImageLayout.h"
-#include "tool/flashimage/Unit8.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/ScriptedUser.h"
+#include "tool/converters/PictureConverterWindow.h"
 #include "tool/converters/PictureFiles.h"
 #include "tool/converters/PixelEncoders.h"
-#include "tool/converters/Unit1.h"
 
 namespace {
 

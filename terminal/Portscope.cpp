@@ -1,9 +1,9 @@
 // Portscope, the serial debug terminal: creates its three windows and runs
 // the message loop until the terminal window closes.
 #include "platform/Forms.h"
-#include "terminal/Unit1.h"
-#include "terminal/Unit3.h"
-#include "terminal/Unit4.h"
+#include "terminal/ClearListDialog.h"
+#include "terminal/NoticeWindow.h"
+#include "terminal/TerminalWindow.h"
 
 int main() {
     using namespace platform;

@@ -1,15 +1,15 @@
 #include "tool/ToolForms.h"
 
 #include "platform/Application.h"
-#include "tool/converters/Unit1.h"
-#include "tool/converters/Unit3.h"
-#include "tool/converters/Unit4.h"
-#include "tool/converters/Unit6.h"
-#include "tool/converters/Unit7.h"
-#include "tool/flashimage/Unit10.h"
-#include "tool/flashimage/Unit2.h"
-#include "tool/flashimage/Unit5.h"
-#include "tool/flashimage/Unit8.h"
+#include "tool/converters/CursorToolWindow.h"
+#include "tool/converters/FontLibWindow.h"
+#include "tool/converters/GifToolWindow.h"
+#include "tool/converters/PictureConverterWindow.h"
+#include "tool/converters/WavToolWindow.h"
+#include "tool/flashimage/BootloaderWindow.h"
+#include "tool/flashimage/CombinerWindow.h"
+#include "tool/flashimage/CommandErrorWindow.h"
+#include "tool/flashimage/FlashImageBuilderWindow.h"
 
 namespace pixmodo {
 

@@ -9,7 +9,7 @@
 
 #include "PictureFixtures.h"
 #include "platform/ScriptedUser.h"
-#include "tool/converters/Unit3.h"
+#include "tool/converters/CursorToolWindow.h"
 
 namespace pixmodo {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "PictureFixtures.h"
 #include "platform/ScriptedUser.h"
-#include "tool/converters/Unit4.h"
+#include "tool/converters/FontLibWindow.h"
 
 extern char** environ;
 

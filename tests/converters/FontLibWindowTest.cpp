@@ -19,9 +19,9 @@
 
 #include "PictureFixtures.h"
 #include "platform/ScriptedUser.h"
+#include "tool/converters/FontLibWindow.h"
 #include "tool/converters/GlyphPacking.h"
 #include "tool/converters/GlyphTransform.h"
-#include "tool/converters/Unit4.h"
 
 namespace pixmodo {
 namespace {

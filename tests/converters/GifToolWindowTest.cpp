@@ -17,7 +17,7 @@
 #include "platform/ScriptedUser.h"
 #include "support/FileSizeLimit.h"
 #include "support/LockedFile.h"
-#include "tool/converters/Unit6.h"
+#include "tool/converters/GifToolWindow.h"
 
 namespace pixmodo {
 namespace {

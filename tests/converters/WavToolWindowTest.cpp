@@ -11,7 +11,7 @@
 #include "WavTestFiles.h"
 #include "platform/ScriptedUser.h"
 #include "support/FileSizeLimit.h"
-#include "tool/converters/Unit7.h"
+#include "tool/converters/WavToolWindow.h"
 
 namespace pixmodo {
 namespace {

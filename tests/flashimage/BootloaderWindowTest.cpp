@@ -19,7 +19,7 @@
 
 #include "platform/ScriptedUser.h"
 #include "support/FileSizeLimit.h"
-#include "tool/flashimage/Unit2.h"
+#include "tool/flashimage/BootloaderWindow.h"
 
 namespace pixmodo {
 namespace {

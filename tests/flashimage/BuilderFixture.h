@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/ScriptedUser.h"
-#include "tool/flashimage/Unit8.h"
+#include "tool/flashimage/FlashImageBuilderWindow.h"
 
 namespace pixmodo::testing {
 

@@ -18,7 +18,7 @@
 #include "platform/ScriptedUser.h"
 #include "support/FileSizeLimit.h"
 #include "support/LockedFile.h"
-#include "tool/flashimage/Unit5.h"
+#include "tool/flashimage/CombinerWindow.h"
 
 namespace pixmodo {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BuilderFixture.h"
-#include "tool/flashimage/Unit10.h"
+#include "tool/flashimage/CommandErrorWindow.h"
 
 namespace pixmodo::testing {
 namespace {

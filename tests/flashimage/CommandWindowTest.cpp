@@ -5,8 +5,8 @@
 
 #include "platform/ScriptedUser.h"
 #include "tool/flashimage/CommandCompiler.h"
-#include "tool/flashimage/Unit10.h"
-#include "tool/flashimage/Unit8.h"
+#include "tool/flashimage/CommandErrorWindow.h"
+#include "tool/flashimage/FlashImageBuilderWindow.h"
 
 namespace pixmodo {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/ScriptedUser.h"
-#include "terminal/Unit1.h"
-#include "terminal/Unit3.h"
+#include "terminal/ClearListDialog.h"
+#include "terminal/TerminalWindow.h"
 
 namespace portscope {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "TerminalFixture.h"
-#include "terminal/Unit3.h"
-#include "terminal/Unit4.h"
+#include "terminal/ClearListDialog.h"
+#include "terminal/NoticeWindow.h"
 
 namespace portscope {
 namespace {

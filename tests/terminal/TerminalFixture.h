@@ -14,7 +14,7 @@
 
 #include "SimulatedModule.h"
 #include "platform/ScriptedUser.h"
-#include "terminal/Unit1.h"
+#include "terminal/TerminalWindow.h"
 
 namespace testing_support {
 

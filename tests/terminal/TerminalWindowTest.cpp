@@ -6,7 +6,7 @@
 
 #include "TerminalFixture.h"
 #include "platform/PortList.h"
-#include "terminal/Unit4.h"
+#include "terminal/NoticeWindow.h"
 
 namespace portscope {
 namespace {

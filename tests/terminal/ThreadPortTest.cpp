@@ -5,7 +5,7 @@
 
 #include "TerminalFixture.h"
 #include "platform/Serial.h"
-#include "terminal/Unit5.h"
+#include "terminal/ReceiveThread.h"
 
 namespace portscope {
 namespace {

@@ -1,6 +1,6 @@
 // The receive thread in display and reply mode.
 #include "TerminalFixture.h"
-#include "terminal/Unit5.h"
+#include "terminal/ReceiveThread.h"
 
 namespace portscope {
 namespace {

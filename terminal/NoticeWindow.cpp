@@ -1,4 +1,5 @@
-#include "terminal/Unit4.h"
+// The terminal's borderless notice window.
+#include "terminal/NoticeWindow.h"
 
 namespace portscope {
 

@@ -1,15 +1,15 @@
 // The terminal window: its controls and defaults, the port list, opening and
 // closing the port, writing to it, and the Close button.
-#include "terminal/Unit1.h"
+#include "terminal/TerminalWindow.h"
 
 #include <chrono>
 #include <thread>
 
 #include "platform/DeviceWatch.h"
 #include "platform/PortList.h"
-#include "terminal/Unit4.h"
-#include "terminal/Unit5.h"
-#include "terminal/Unit6.h"
+#include "terminal/LoopThread.h"
+#include "terminal/NoticeWindow.h"
+#include "terminal/ReceiveThread.h"
 
 namespace portscope {
 

@@ -1,4 +1,5 @@
-#include "tool/converters/Unit4.h"
+// The font library generator window: glyph preview, dumps and font bins.
+#include "tool/converters/FontLibWindow.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 
 #include "tool/converters/ConverterFiles.h"
 #include "tool/flashimage/BuilderFiles.h"
+#include "tool/flashimage/FlashImageBuilderWindow.h"
 #include "tool/flashimage/PathRules.h"
-#include "tool/flashimage/Unit8.h"
 
 namespace pixmodo {
 

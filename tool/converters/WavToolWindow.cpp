@@ -1,4 +1,5 @@
-#include "tool/converters/Unit7.h"
+// The WAV tool window: the WAV header view and the sample conversion.
+#include "tool/converters/WavToolWindow.h"
 
 #include "platform/Files.h"
 #include "tool/converters/AddrList.h"

@@ -1,4 +1,5 @@
-#include "tool/converters/Unit1.h"
+// The main window of Pixmodo_Tool: the picture converter and its menu.
+#include "tool/converters/PictureConverterWindow.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,16 +8,16 @@
 #include "platform/PictureReaders.h"
 #include "tool/converters/AddrList.h"
 #include "tool/converters/ConverterFiles.h"
+#include "tool/converters/CursorToolWindow.h"
+#include "tool/converters/FontLibWindow.h"
+#include "tool/converters/GifToolWindow.h"
 #include "tool/converters/PictureFiles.h"
 #include "tool/converters/PictureKeying.h"
 #include "tool/converters/PictureList.h"
-#include "tool/converters/Unit3.h"
-#include "tool/converters/Unit4.h"
-#include "tool/converters/Unit6.h"
-#include "tool/converters/Unit7.h"
-#include "tool/flashimage/Unit2.h"
-#include "tool/flashimage/Unit5.h"
-#include "tool/flashimage/Unit8.h"
+#include "tool/converters/WavToolWindow.h"
+#include "tool/flashimage/BootloaderWindow.h"
+#include "tool/flashimage/CombinerWindow.h"
+#include "tool/flashimage/FlashImageBuilderWindow.h"
 
 namespace pixmodo {
 

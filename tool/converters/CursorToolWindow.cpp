@@ -1,4 +1,5 @@
-#include "tool/converters/Unit3.h"
+// The cursor tool window: drawing, export and import of the 32 x 32 cursor.
+#include "tool/converters/CursorToolWindow.h"
 
 #include "platform/Canvas.h"
 #include "platform/Files.h"

@@ -1,4 +1,5 @@
-#include "tool/converters/Unit6.h"
+// The GIF tool window: the GIF list, its preview and the frame conversion.
+#include "tool/converters/GifToolWindow.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 // The terminal window's timed loop over the loop list: start and stop, and
 // the work the loop thread asks the window thread to do.
 #include "terminal/LoopSchedule.h"
-#include "terminal/Unit1.h"
+#include "terminal/TerminalWindow.h"
 
 namespace portscope {
 

@@ -2,9 +2,9 @@
 // editing buttons and keys, "Add to Loop", and the command list files.
 #include <exception>
 
+#include "terminal/ClearListDialog.h"
 #include "terminal/CommandListFile.h"
-#include "terminal/Unit1.h"
-#include "terminal/Unit3.h"
+#include "terminal/TerminalWindow.h"
 
 namespace portscope {
 

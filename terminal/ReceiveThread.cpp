@@ -1,11 +1,12 @@
-#include "terminal/Unit5.h"
+// The terminal's receive thread (RecvThread).
+#include "terminal/ReceiveThread.h"
 
 #include <array>
 #include <chrono>
 #include <thread>
 
 #include "terminal/HexText.h"
-#include "terminal/Unit1.h"
+#include "terminal/TerminalWindow.h"
 
 namespace portscope {
 

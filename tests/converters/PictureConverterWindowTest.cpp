@@ -19,7 +19,7 @@
 #include "platform/ScriptedUser.h"
 #include "support/FileSizeLimit.h"
 #include "support/LockedFile.h"
-#include "tool/converters/Unit1.h"
+#include "tool/converters/PictureConverterWindow.h"
 
 namespace pixmodo {
 namespace {

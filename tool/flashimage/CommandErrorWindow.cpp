@@ -1,4 +1,5 @@
-#include "tool/flashimage/Unit10.h"
+// The flash image builder's error window (the command order report).
+#include "tool/flashimage/CommandErrorWindow.h"
 
 namespace pixmodo {
 

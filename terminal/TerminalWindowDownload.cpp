@@ -8,7 +8,7 @@
 #include "platform/Files.h"
 #include "terminal/HexText.h"
 #include "terminal/InfoImage.h"
-#include "terminal/Unit1.h"
+#include "terminal/TerminalWindow.h"
 
 namespace portscope {
 

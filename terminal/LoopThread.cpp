@@ -1,7 +1,8 @@
-#include "terminal/Unit6.h"
+// The terminal's loop thread (SendThread).
+#include "terminal/LoopThread.h"
 
 #include "terminal/LoopSchedule.h"
-#include "terminal/Unit1.h"
+#include "terminal/TerminalWindow.h"
 
 namespace portscope {
 

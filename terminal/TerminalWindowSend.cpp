@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "terminal/Unit1.h"
-#include "terminal/Unit4.h"
+#include "terminal/NoticeWindow.h"
+#include "terminal/TerminalWindow.h"
 
 namespace portscope {
 

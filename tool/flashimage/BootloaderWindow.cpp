@@ -1,4 +1,5 @@
-#include "tool/flashimage/Unit2.h"
+// The bootloader script creator window.
+#include "tool/flashimage/BootloaderWindow.h"
 
 #include "platform/Clock.h"
 #include "platform/Files.h"

@@ -1,4 +1,5 @@
-#include "tool/flashimage/Unit8.h"
+// The flash image builder window: its controls, the bin list and the command list.
+#include "tool/flashimage/FlashImageBuilderWindow.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
-#include "terminal/Unit3.h"
+// The terminal's dialog "Clear Command List".
+#include "terminal/ClearListDialog.h"
 
-#include "terminal/Unit1.h"
+#include "terminal/TerminalWindow.h"
 
 namespace portscope {
 

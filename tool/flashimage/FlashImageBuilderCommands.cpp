@@ -5,9 +5,9 @@
 #include <span>
 
 #include "tool/flashimage/CommandCompiler.h"
+#include "tool/flashimage/CommandErrorWindow.h"
 #include "tool/flashimage/CommandOrderCheck.h"
-#include "tool/flashimage/Unit10.h"
-#include "tool/flashimage/Unit8.h"
+#include "tool/flashimage/FlashImageBuilderWindow.h"
 
 namespace pixmodo {
 

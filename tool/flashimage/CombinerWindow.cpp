@@ -1,4 +1,5 @@
-#include "tool/flashimage/Unit5.h"
+// The bin file combiner window.
+#include "tool/flashimage/CombinerWindow.h"
 
 #include <algorithm>
 #include <limits>

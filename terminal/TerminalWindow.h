@@ -151,7 +151,7 @@ class TForm1 : public platform::TForm {
     void BtnSLoopClick();
     // Renews the loop list and send options that the loop thread reads.
     void PublishLoopSnapshot();
-    // Helpers of the list and loop handlers (Unit1Lists.cpp, Unit1Loop.cpp).
+    // Helpers of the list and loop handlers (TerminalWindowLists.cpp, TerminalWindowLoop.cpp).
     platform::TListBox* SelectedListBox() const;
     void MarkListChanged(const platform::TListBox* list);
     // A list's entries changed: the loop thread gets the loop list anew.

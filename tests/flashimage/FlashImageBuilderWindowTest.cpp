@@ -8,13 +8,13 @@ namespace {
 
 using Texts = std::vector<std::u16string>;
 
-class Unit8Test : public BuilderTest {
+class BuilderWindow : public BuilderTest {
   protected:
     void SetCommands(const Texts& lines) { form_->ListBox2->Items().Assign(lines); }
     void SetBins(const Texts& lines) { form_->ListBox1->Items().Assign(lines); }
 };
 
-TEST_F(Unit8Test, WindowAndControls) {
+TEST_F(BuilderWindow, WindowAndControls) {
     EXPECT_EQ(form_->Caption(), u"Pixmodo Tool  New C0C3Test");
     EXPECT_EQ(form_->WindowState(), platform::TWindowState::wsMaximized);
     EXPECT_TRUE(form_->CheckBoxNFBIN->Checked());
@@ -24,7 +24,7 @@ TEST_F(Unit8Test, WindowAndControls) {
     EXPECT_EQ(form_->Memo1->Lines().ToVector(), Texts{u"Memo1"});
 }
 
-TEST_F(Unit8Test, FolderScanListsNamesWhoseExtensionIsExactlyBin) {
+TEST_F(BuilderWindow, FolderScanListsNamesWhoseExtensionIsExactlyBin) {
     for (const char* name : {"a.bin", "b.BIN", "c.bin.txt", "d.x.bin", "e"})
         WriteAll(bins_ / name, "x");
     std::filesystem::create_directory(bins_ / "f.bin");
@@ -50,7 +50,7 @@ TEST_F(Unit8Test, FolderScanListsNamesWhoseExtensionIsExactlyBin) {
     EXPECT_TRUE(user_.Messages().empty());
 }
 
-TEST_F(Unit8Test, BinListButtons) {
+TEST_F(BuilderWindow, BinListButtons) {
     SetBins({u"a", u"b", u"c", u"d"});
     form_->ListBox1->SetItemIndex(3);
     for (int i = 0; i < 4; ++i) form_->BtnUP->Click();
@@ -78,7 +78,7 @@ TEST_F(Unit8Test, BinListButtons) {
     EXPECT_EQ(Lines(form_->ListBox1), Texts{u"a"});
 }
 
-TEST_F(Unit8Test, CommandListButtonsAndEditKeys) {
+TEST_F(BuilderWindow, CommandListButtonsAndEditKeys) {
     SetCommands({u"l0", u"l1", u"l2", u"l3"});
     form_->ListBox2->ClickItem(0);
     EXPECT_EQ(form_->Edit1->Text(), u"l0");
@@ -123,7 +123,7 @@ TEST_F(Unit8Test, CommandListButtonsAndEditKeys) {
     EXPECT_EQ(Lines(form_->ListBox2), Texts{u"only"});
 }
 
-TEST_F(Unit8Test, ProjectFileSaveAndLoadThroughTheWindow) {
+TEST_F(BuilderWindow, ProjectFileSaveAndLoadThroughTheWindow) {
     const std::string original = ProjectText({"80h#00:1,2 /\xd6\xd0\xce\xc4", "\t90h#00:3"});
     WriteAll(bins_ / "project.ini", original);
     user_.AnswerFile(platform::Utf8ToUnicode((bins_ / "project.ini").string()));
@@ -155,7 +155,7 @@ TEST_F(Unit8Test, ProjectFileSaveAndLoadThroughTheWindow) {
     EXPECT_TRUE(user_.Messages().empty());
 }
 
-TEST_F(Unit8Test, ProjectFileFailures) {
+TEST_F(BuilderWindow, ProjectFileFailures) {
     SetCommands({u"a", u"b"});
     user_.AnswerFile(platform::Utf8ToUnicode((root_ / "missing.ini").string()));
     form_->BtnInput->Click();
