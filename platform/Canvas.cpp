@@ -20,14 +20,6 @@ QImage ViewOf(TBitmap& bitmap) {
                   bitmap.Width() * 4, QImage::Format_RGBX8888);
 }
 
-QFont FontOf(const TFontSpec& spec) {
-    QFont font(qt::ToQString(spec.Name));
-    font.setPixelSize(std::max(1, spec.Height));
-    font.setBold(spec.Bold);
-    font.setItalic(spec.Italic);
-    return font;
-}
-
 // Qt fills the X byte with 0xFF; the platform's colours keep it 0.
 void ClearFillerBytes(TBitmap& bitmap, int left, int top, int right, int bottom) {
     left = std::max(0, left);
@@ -55,6 +47,14 @@ void Order(int& low, int& high) {
 }
 
 }  // namespace
+
+QFont qt::ToQFont(const TFontSpec& spec) {
+    QFont font(qt::ToQString(spec.Name));
+    font.setPixelSize(std::max(1, spec.Height));
+    font.setBold(spec.Bold);
+    font.setItalic(spec.Italic);
+    return font;
+}
 
 void TCanvas::MoveTo(int x, int y) { pen_ = TPoint{x, y}; }
 
@@ -128,7 +128,7 @@ void TCanvas::FillRect(const TRect& rect) {
 
 void TCanvas::TextOut(int x, int y, const UnicodeString& text) {
     if (bitmap_.Empty() || text.empty()) return;
-    const QFont font = FontOf(Font);
+    const QFont font = qt::ToQFont(Font);
     const QFontMetrics metrics(font);
     const QString qtext = qt::ToQString(text);
     if (BrushStyle == TBrushStyle::bsSolid) {
@@ -148,10 +148,12 @@ void TCanvas::TextOut(int x, int y, const UnicodeString& text) {
 }
 
 int TCanvas::TextWidth(const UnicodeString& text) const {
-    return QFontMetrics(FontOf(Font)).horizontalAdvance(qt::ToQString(text));
+    return QFontMetrics(qt::ToQFont(Font)).horizontalAdvance(qt::ToQString(text));
 }
 
-int TCanvas::TextHeight(const UnicodeString&) const { return QFontMetrics(FontOf(Font)).height(); }
+int TCanvas::TextHeight(const UnicodeString&) const {
+    return QFontMetrics(qt::ToQFont(Font)).height();
+}
 
 void TCanvas::Draw(int x, int y, const TBitmap& picture) {
     for (int row = 0; row < picture.Height(); ++row) {

@@ -13,15 +13,6 @@ namespace platform {
 
 namespace {
 
-// The font exactly as TCanvas draws it.
-QFont QtFontOf(const TFontSpec& spec) {
-    QFont font(qt::ToQString(spec.Name));
-    font.setPixelSize(std::max(1, spec.Height));
-    font.setBold(spec.Bold);
-    font.setItalic(spec.Italic);
-    return font;
-}
-
 bool SameFace(const TFontSpec& a, const TFontSpec& b) {
     return a.Name == b.Name && a.Height == b.Height && a.Bold == b.Bold && a.Italic == b.Italic;
 }
@@ -48,7 +39,7 @@ struct TGlyphCanvas::Engine {
     void UseFont(const TFontSpec& spec) {
         if (haveFont && SameFace(face, spec)) return;
         face = spec;
-        font = QtFontOf(spec);
+        font = qt::ToQFont(spec);
         ascent = QFontMetrics(font).ascent();
         haveFont = true;
         if (painter) painter->setFont(font);
@@ -93,7 +84,7 @@ void TGlyphCanvas::DrawCell(TBitmap& cell, int width, int height, const TFontSpe
 void DrawTextsBare(const TFontSpec& font, int width, int height, int x, int y,
                    const std::vector<UnicodeString>& texts) {
     QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGBX8888);
-    const QFont qfont = QtFontOf(font);
+    const QFont qfont = qt::ToQFont(font);
     const int baseline = y + QFontMetrics(qfont).ascent();
     QPainter painter(&image);
     painter.setFont(qfont);

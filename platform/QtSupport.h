@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QFont>
 #include <QGroupBox>
 #include <QObject>
 #include <QScrollArea>
@@ -17,6 +18,10 @@ inline QString ToQString(const UnicodeString& text) {
 }
 
 inline UnicodeString FromQString(const QString& text) { return text.toStdU16String(); }
+
+// The font a canvas draws with: the face by name, its height in pixels
+// (at least 1), bold and italic.
+QFont ToQFont(const TFontSpec& spec);
 
 inline QColor ToQColor(TColor color) {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
