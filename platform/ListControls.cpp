@@ -70,9 +70,53 @@ class ListWidgetStrings : public TControlStrings {
     QListWidget* list_;
 };
 
+// The combo box of the layer. An editable one builds its edit part (a line
+// edit with a completer, most of the cost of the control) only when it is
+// first shown; until then the combo box keeps the edit text itself. Windows
+// are created hidden at start, most of them never shown in a session.
+class ComboWidget : public QComboBox {
+  public:
+    ComboWidget(QWidget* parent, bool editable) : QComboBox(parent), editable_(editable) {}
+
+    bool Editable() const { return editable_; }
+
+    // The text of the edit part, or the current item's for a list-only box.
+    QString Text() const { return editable_ && !isEditable() ? pendingText_ : currentText(); }
+
+    void SetEditText(const QString& text) {
+        if (isEditable()) {
+            setEditText(text);
+        } else if (editable_) {
+            pendingText_ = text;
+        }
+    }
+
+    // Builds the edit part now, if it is still to be built.
+    void BuildEditPart() {
+        if (!editable_ || isEditable()) return;
+        const QSignalBlocker quiet(this);
+        setEditable(true);
+        setEditText(pendingText_);
+        pendingText_.clear();
+        if (onEditBuilt) onEditBuilt(lineEdit());
+    }
+
+    std::function<void(QLineEdit*)> onEditBuilt;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Show) BuildEditPart();
+        return QComboBox::event(event);
+    }
+
+  private:
+    const bool editable_;
+    QString pendingText_;
+};
+
 class ComboStrings : public TControlStrings {
   public:
-    explicit ComboStrings(TComboBox* owner, QComboBox* combo) : owner_(owner), combo_(combo) {}
+    explicit ComboStrings(TComboBox* owner, ComboWidget* combo) : owner_(owner), combo_(combo) {}
     int Count() const override { return combo_->count(); }
     UnicodeString Strings(int index) const override {
         Check(index, Count());
@@ -80,6 +124,9 @@ class ComboStrings : public TControlStrings {
     }
     void Put(int index, const UnicodeString& text) override {
         Check(index, Count());
+        // A new text of the current item becomes the edit text; the edit
+        // part does that itself.
+        combo_->BuildEditPart();
         combo_->setItemText(index, ToQString(text));
     }
     void Insert(int index, const UnicodeString& text) override {
@@ -103,15 +150,15 @@ class ComboStrings : public TControlStrings {
     template <class Change>
     void KeepText(Change change) {
         const QSignalBlocker quiet(combo_);
-        const QString text = combo_->currentText();
+        const QString text = combo_->Text();
         change();
-        if (combo_->isEditable()) combo_->setEditText(text);
+        combo_->SetEditText(text);
     }
     static void Check(int index, int limit) {
         if (index < 0 || index >= limit) IndexError(index);
     }
     TComboBox* owner_;
-    QComboBox* combo_;
+    ComboWidget* combo_;
 };
 
 class MemoStrings : public TControlStrings {
@@ -248,10 +295,9 @@ void TListBox::DoubleClickItem(int index) {
 // --------------------------------------------------------------- TComboBox
 
 TComboBox::TComboBox(TWinControl* parent, const char* name, TComboBoxStyle style)
-    : TControl(new QComboBox(ClientOf(parent)), name) {
+    : TControl(new ComboWidget(ClientOf(parent), style == TComboBoxStyle::csDropDown), name) {
     parent->Own(this);
-    auto* combo = static_cast<QComboBox*>(widget_);
-    combo->setEditable(style == TComboBoxStyle::csDropDown);
+    auto* combo = static_cast<ComboWidget*>(widget_);
     combo->setInsertPolicy(QComboBox::NoInsert);
     items_ = std::make_unique<ComboStrings>(this, combo);
     QObject::connect(combo, &QComboBox::activated, combo, [this](int index) {
@@ -259,12 +305,12 @@ TComboBox::TComboBox(TWinControl* parent, const char* name, TComboBoxStyle style
         if (OnChange) Dispatch(OnChange);
         if (OnSelect) Dispatch(OnSelect);
     });
-    if (combo->isEditable()) {
-        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] {
+    combo->onEditBuilt = [this, combo](QLineEdit* edit) {
+        QObject::connect(edit, &QLineEdit::textEdited, combo, [this] {
             selected_ = -1;
             if (OnChange) Dispatch(OnChange);
         });
-    }
+    };
 }
 
 TComboBox::~TComboBox() = default;
@@ -275,31 +321,31 @@ const TStrings& TComboBox::Items() const { return *items_; }
 int TComboBox::ItemIndex() const { return selected_ < items_->Count() ? selected_ : -1; }
 
 void TComboBox::SetItemIndex(int index) {
-    auto* combo = static_cast<QComboBox*>(widget_);
+    auto* combo = static_cast<ComboWidget*>(widget_);
     const QSignalBlocker quiet(combo);
     if (index < 0 || index >= combo->count()) {
         selected_ = -1;
         combo->setCurrentIndex(-1);
-        if (combo->isEditable()) combo->setEditText(QString());
+        combo->SetEditText(QString());
         return;
     }
     selected_ = index;
     combo->setCurrentIndex(index);
-    if (combo->isEditable()) combo->setEditText(combo->itemText(index));
+    combo->SetEditText(combo->itemText(index));
 }
 
 UnicodeString TComboBox::Text() const {
-    return FromQString(static_cast<QComboBox*>(widget_)->currentText());
+    return FromQString(static_cast<ComboWidget*>(widget_)->Text());
 }
 
 void TComboBox::SetText(const UnicodeString& text) {
-    auto* combo = static_cast<QComboBox*>(widget_);
+    auto* combo = static_cast<ComboWidget*>(widget_);
     const int index =
         combo->findText(ToQString(text), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (combo->isEditable()) {
+    if (combo->Editable()) {
         const QSignalBlocker quiet(combo);
         if (index >= 0) combo->setCurrentIndex(index);
-        combo->setEditText(ToQString(text));
+        combo->SetEditText(ToQString(text));
         selected_ = index;
     } else {
         SetItemIndex(index);
@@ -314,11 +360,11 @@ void TComboBox::SelectItem(int index) {
 }
 
 void TComboBox::TypeText(const UnicodeString& text) {
-    auto* combo = static_cast<QComboBox*>(widget_);
-    if (!widget_->isEnabled() || !combo->isEditable()) return;
+    auto* combo = static_cast<ComboWidget*>(widget_);
+    if (!widget_->isEnabled() || !combo->Editable()) return;
     {
         const QSignalBlocker quiet(combo);
-        combo->setEditText(ToQString(text));
+        combo->SetEditText(ToQString(text));
     }
     selected_ = -1;
     if (OnChange) Dispatch(OnChange);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/Forms.h"
 #include "platform/ScriptedUser.h"
@@ -133,6 +136,51 @@ TEST(ComboBox, TypedTextLeavesNoItemSelected) {
     EXPECT_EQ(changes, 2);
     combo->Items().Add(u"more");
     EXPECT_EQ(combo->Text(), u"Black_White");
+}
+
+// An editable combo box builds its edit part when first shown: the same
+// steps give the same texts whether its window is already shown or opens
+// only afterwards, and the box works the same once it is shown.
+TEST(ComboBox, EditTextIsTheSameBeforeAndAfterTheWindowFirstShows) {
+    ScriptedUser user;
+    using Step = std::function<void(TComboBox&)>;
+    const std::vector<Step> steps = {
+        [](TComboBox& c) {
+            c.Items().Assign({u"R5G6B5", u"R8G8B8", u"Black_White"});
+        },
+        [](TComboBox& c) { c.SetText(u"typed"); },
+        [](TComboBox& c) { c.Items().Insert(0, u"first"); },
+        [](TComboBox& c) { c.SetItemIndex(2); },
+        [](TComboBox& c) { c.Items().Put(2, u"renamed"); },
+        [](TComboBox& c) { c.Items().Delete(2); },
+        [](TComboBox& c) { c.SetText(u"Black_White"); },
+        [](TComboBox& c) { c.TypeText(u"R5"); },
+        [](TComboBox& c) { c.Items().Clear(); },
+        [](TComboBox& c) { c.SetItemIndex(-1); },
+    };
+    // Texts and selections after each step; the form is shown before the
+    // steps or after them.
+    auto run = [&](bool shownFirst) {
+        TestForm form;
+        auto* combo = new TComboBox(&form, "Combo");
+        if (shownFirst) form.Show();
+        std::vector<std::pair<UnicodeString, int>> seen;
+        for (const Step& step : steps) {
+            step(*combo);
+            seen.emplace_back(combo->Text(), combo->ItemIndex());
+        }
+        form.Show();
+        seen.emplace_back(combo->Text(), combo->ItemIndex());
+        combo->Items().Add(u"after");
+        combo->SelectItem(0);
+        seen.emplace_back(combo->Text(), combo->ItemIndex());
+        return seen;
+    };
+    const auto shownFirst = run(true);
+    EXPECT_EQ(run(false), shownFirst);
+    EXPECT_EQ(shownFirst[1].first, u"typed");
+    EXPECT_EQ(shownFirst[4].first, u"renamed");
+    EXPECT_EQ(shownFirst.back().first, u"after");
 }
 
 TEST(Edit, DigitsOnlyStyleRefusesTypedLettersNotSetText) {
