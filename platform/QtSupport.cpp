@@ -9,6 +9,15 @@ namespace platform::qt {
 namespace {
 
 TAlign AlignOf(const QWidget* widget) {
+    // A read by name searches the declared properties of the widget's whole
+    // class chain before the dynamic ones. Most widgets carry no alignment,
+    // which the short list of dynamic names tells at once; relayouts read
+    // every child's alignment each time a control moves.
+    const QList<QByteArray> names = widget->dynamicPropertyNames();
+    if (std::none_of(names.begin(), names.end(),
+                     [](const QByteArray& name) { return name == kAlignProperty; })) {
+        return TAlign::alNone;
+    }
     const QVariant value = widget->property(kAlignProperty);
     return value.isValid() ? static_cast<TAlign>(value.toInt()) : TAlign::alNone;
 }
