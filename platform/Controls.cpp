@@ -169,10 +169,78 @@ void TButton::Click() {
 
 // ------------------------------------------------------------------- TEdit
 
+namespace {
+
+// The line edit of the layer. A line edit lays its text out in its font as
+// soon as it gets it, and a script that font lacks loads a fallback font as
+// well. An edit made in a hidden window (windows are made hidden at start,
+// many never opened) holds its text itself until it is first shown or gets
+// input, then hands the text over.
+class EditWidget : public QLineEdit {
+  public:
+    EditWidget(const QString& text, QWidget* parent)
+        : QLineEdit(parent), holding_(!window()->isVisible()) {
+        if (holding_) {
+            held_ = text.left(maxLength());
+        } else {
+            setText(text);
+        }
+    }
+
+    bool Holding() const { return holding_; }
+    QString Text() const { return holding_ ? held_ : text(); }
+
+    // A new text while the edit holds it; true when the text changed, as
+    // the line edit tells by its textChanged.
+    bool Hold(const QString& text) {
+        const QString kept = text.left(maxLength());
+        if (kept == held_) return false;
+        held_ = kept;
+        return true;
+    }
+
+  protected:
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::InputMethod:
+            case QEvent::FocusIn:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::ContextMenu:
+            case QEvent::DragEnter:
+            case QEvent::Drop:
+                HandOver();
+                break;
+            default:
+                break;
+        }
+        return QLineEdit::event(event);
+    }
+
+  private:
+    // The text was set before, so handing it over changes nothing.
+    void HandOver() {
+        if (!holding_) return;
+        holding_ = false;
+        const QSignalBlocker quiet(this);
+        setText(held_);
+        held_.clear();
+    }
+
+    bool holding_;
+    QString held_;
+};
+
+}  // namespace
+
 TEdit::TEdit(TWinControl* parent, const char* name, const UnicodeString& text)
-    : TControl(new QLineEdit(ToQString(text), ClientOf(parent)), name) {
+    : TControl(new EditWidget(ToQString(text), ClientOf(parent)), name) {
     parent->Own(this);
-    auto* edit = static_cast<QLineEdit*>(widget_);
+    auto* edit = static_cast<EditWidget*>(widget_);
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
         if (OnChange) Dispatch(OnChange);
     });
@@ -196,10 +264,15 @@ TEdit::TEdit(TWinControl* parent, const char* name, const UnicodeString& text)
     });
 }
 
-UnicodeString TEdit::Text() const { return FromQString(static_cast<QLineEdit*>(widget_)->text()); }
+UnicodeString TEdit::Text() const { return FromQString(static_cast<EditWidget*>(widget_)->Text()); }
 
 void TEdit::SetText(const UnicodeString& text) {
-    static_cast<QLineEdit*>(widget_)->setText(ToQString(text));
+    auto* edit = static_cast<EditWidget*>(widget_);
+    if (!edit->Holding()) {
+        edit->setText(ToQString(text));
+    } else if (edit->Hold(ToQString(text)) && OnChange) {
+        Dispatch(OnChange);
+    }
 }
 
 void TEdit::SetReadOnly(bool readOnly) { static_cast<QLineEdit*>(widget_)->setReadOnly(readOnly); }

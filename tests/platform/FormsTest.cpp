@@ -197,6 +197,40 @@ TEST(Edit, DigitsOnlyStyleRefusesTypedLettersNotSetText) {
     EXPECT_EQ(edit->Text(), u"pasted");
 }
 
+// An edit in a hidden window hands its text to the line edit when first
+// shown or typed into: the same steps give the same texts and changes
+// whether the window is already shown or opens only afterwards.
+TEST(Edit, TextAndChangesAreTheSameBeforeAndAfterTheWindowFirstShows) {
+    ScriptedUser user;
+    using Step = std::function<void(TEdit&)>;
+    const std::vector<Step> steps = {
+        [](TEdit& e) { e.SetText(u"汉字"); }, [](TEdit& e) { e.SetText(u"汉字"); },  // no change
+        [](TEdit& e) { e.SetText(u""); },     [](TEdit& e) { e.SetText(u"12"); },
+        [](TEdit& e) { e.TypeText(u"3"); },   [](TEdit& e) { e.PressKey(VK_BACK); },
+        [](TEdit& e) { e.SetText(u"last"); },
+    };
+    auto run = [&](bool shownFirst) {
+        TestForm form;
+        auto* edit = new TEdit(&form, "Edit", u"first");
+        int changes = 0;
+        edit->OnChange = [&] { ++changes; };
+        if (shownFirst) form.Show();
+        std::vector<std::pair<UnicodeString, int>> seen{{edit->Text(), changes}};
+        for (const Step& step : steps) {
+            step(*edit);
+            seen.emplace_back(edit->Text(), changes);
+        }
+        form.Show();
+        edit->TypeText(u"!");
+        seen.emplace_back(edit->Text(), changes);
+        return seen;
+    };
+    const auto shownFirst = run(true);
+    EXPECT_EQ(run(false), shownFirst);
+    EXPECT_EQ(shownFirst[5], (std::pair<UnicodeString, int>{u"123", 4}));
+    EXPECT_EQ(shownFirst.back(), (std::pair<UnicodeString, int>{u"last!", 7}));
+}
+
 TEST(Edit, KeyDownSeesEnterAndTab) {
     ScriptedUser user;
     TestForm form;
