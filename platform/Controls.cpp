@@ -89,7 +89,11 @@ void TControl::SetFont(const TFontSpec& spec) {
     font.setPixelSize(std::max(1, spec.Height));
     font.setBold(spec.Bold);
     font.setItalic(spec.Italic);
-    widget_->setFont(font);
+    if (auto* memo = dynamic_cast<qt::MemoWidget*>(widget_)) {
+        memo->SetFontWhenShown(font);
+    } else {
+        widget_->setFont(font);
+    }
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::WindowText, qt::ToQColor(spec.Color));
     palette.setColor(QPalette::Text, qt::ToQColor(spec.Color));

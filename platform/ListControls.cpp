@@ -373,9 +373,9 @@ void TComboBox::TypeText(const UnicodeString& text) {
 // ------------------------------------------------------------------- TMemo
 
 TMemo::TMemo(TWinControl* parent, const char* name)
-    : TControl(new QPlainTextEdit(ClientOf(parent)), name) {
+    : TControl(new qt::MemoWidget(ClientOf(parent)), name) {
     parent->Own(this);
-    auto* memo = static_cast<QPlainTextEdit*>(widget_);
+    auto* memo = static_cast<qt::MemoWidget*>(widget_);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     lines_ = std::make_unique<MemoStrings>(memo);
 }
@@ -405,7 +405,8 @@ void TMemo::SetWordWrap(bool wrap) {
 }
 
 void TMemo::ScrollToEnd() {
-    auto* memo = static_cast<QPlainTextEdit*>(widget_);
+    auto* memo = static_cast<qt::MemoWidget*>(widget_);
+    memo->TakeFont();  // the end is where the layout in that font puts it
     memo->moveCursor(QTextCursor::End);
     memo->ensureCursorVisible();
 }

@@ -5,9 +5,11 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 #include "platform/Controls.h"
 
@@ -110,6 +112,22 @@ inline TMouseButton MouseButtonOf(Qt::MouseButton button) {
 }
 
 // Forwards an event of a widget to a function (keys, mouse).
+// The memo's widget. A memo lays its whole text out again in a new font; in
+// a hidden window (windows are made hidden at start, many never opened) it
+// takes the font when first shown, or when something needs the layout.
+class MemoWidget : public QPlainTextEdit {
+  public:
+    explicit MemoWidget(QWidget* parent) : QPlainTextEdit(parent) {}
+    void SetFontWhenShown(const QFont& font);
+    void TakeFont();
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    std::optional<QFont> font_;
+};
+
 class EventHook : public QObject {
   public:
     using Handler = std::function<bool(QObject*, QEvent*)>;
