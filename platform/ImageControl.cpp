@@ -15,8 +15,49 @@ using qt::MouseButtonOf;
 
 // ------------------------------------------------------------------ TImage
 
+namespace {
+
+// The image's widget. Turning a picture into a pixmap copies and converts
+// every pixel; in a hidden window (windows are made hidden at start, many
+// never opened) that waits until the image is first shown.
+class ImageLabel : public QLabel {
+  public:
+    explicit ImageLabel(QWidget* parent) : QLabel(parent) {}
+
+    void ShowPicture(const TBitmap* picture) {
+        picture_ = picture;
+        stale_ = true;
+        if (window()->isVisible()) Refresh();
+    }
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Show) Refresh();
+        return QLabel::event(event);
+    }
+
+  private:
+    void Refresh() {
+        if (!stale_) return;
+        stale_ = false;
+        if (picture_->Empty()) {
+            setPixmap(QPixmap());
+            return;
+        }
+        // 0x00BBGGRR words are the bytes R, G, B, X in memory.
+        const QImage view(reinterpret_cast<const uchar*>(picture_->ScanLine(0)), picture_->Width(),
+                          picture_->Height(), picture_->Width() * 4, QImage::Format_RGBX8888);
+        setPixmap(QPixmap::fromImage(view));
+    }
+
+    const TBitmap* picture_ = nullptr;
+    bool stale_ = false;
+};
+
+}  // namespace
+
 TImage::TImage(TWinControl* parent, const char* name)
-    : TControl(new QLabel(ClientOf(parent)), name) {
+    : TControl(new ImageLabel(ClientOf(parent)), name) {
     parent->Own(this);
     auto* label = static_cast<QLabel*>(widget_);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -105,15 +146,8 @@ void TImage::SetPicture(TBitmap picture) {
 }
 
 void TImage::Invalidate() {
-    auto* label = static_cast<QLabel*>(widget_);
-    if (picture_.Empty()) {
-        label->setPixmap(QPixmap());
-    } else {
-        // 0x00BBGGRR words are the bytes R, G, B, X in memory.
-        const QImage view(reinterpret_cast<const uchar*>(picture_.ScanLine(0)), picture_.Width(),
-                          picture_.Height(), picture_.Width() * 4, QImage::Format_RGBX8888);
-        label->setPixmap(QPixmap::fromImage(view));
-    }
+    auto* label = static_cast<ImageLabel*>(widget_);
+    label->ShowPicture(&picture_);
     if (autoSize_) {
         label->resize(picture_.Width(), picture_.Height());
         qt::RelayoutParentOf(label);
