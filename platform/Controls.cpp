@@ -85,10 +85,7 @@ void TControl::SetColor(TColor color) {
 }
 
 void TControl::SetFont(const TFontSpec& spec) {
-    QFont font(ToQString(spec.Name));
-    font.setPixelSize(std::max(1, spec.Height));
-    font.setBold(spec.Bold);
-    font.setItalic(spec.Italic);
+    const QFont font = qt::ToQFont(spec);
     if (auto* memo = dynamic_cast<qt::MemoWidget*>(widget_)) {
         memo->SetFontWhenShown(font);
     } else {

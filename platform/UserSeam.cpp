@@ -38,10 +38,7 @@ class QtUserSeam : public TUserSeam {
     }
 
     bool RunFontDialog(TFontSpec& font) override {
-        QFont initial(ToQString(font.Name));
-        initial.setPixelSize(std::max(1, font.Height));
-        initial.setBold(font.Bold);
-        initial.setItalic(font.Italic);
+        const QFont initial = qt::ToQFont(font);
         bool ok = false;
         const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
         if (!ok) return false;
