@@ -87,8 +87,13 @@ bool ReadRows(GifFileType* gif, int width, int height, bool interlaced,
 void TGifImage::LoadFromBytes(const std::uint8_t* data, std::size_t size) {
     if (static_cast<unsigned long long>(size) > static_cast<unsigned long long>(kMaxFileBytes))
         Fail("GIF file too large");
+    LoadOwnedBytes(std::vector<std::uint8_t>(data, data + size));
+}
+
+// Scans a copy first, so that a failed load leaves this image as it was.
+void TGifImage::LoadOwnedBytes(std::vector<std::uint8_t>&& bytes) {
     TGifImage loaded;
-    loaded.data_.assign(data, data + size);
+    loaded.data_ = std::move(bytes);
     loaded.Scan();
     *this = std::move(loaded);
 }
@@ -190,10 +195,7 @@ void TGifImage::LoadFromFile(const WideString& path) {
     if (!in ||
         !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
         throw EFOpenError(u"Cannot read file \"" + path + u"\"");
-    TGifImage loaded;
-    loaded.data_ = std::move(bytes);
-    loaded.Scan();
-    *this = std::move(loaded);
+    LoadOwnedBytes(std::move(bytes));
 }
 
 const TGifFrame& TGifImage::Frame(int index) const {

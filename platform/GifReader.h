@@ -81,6 +81,7 @@ class TGifImage {
     void DrawFrame(int index, TBitmap& canvas, int left = 0, int top = 0) const;
 
   private:
+    void LoadOwnedBytes(std::vector<std::uint8_t>&& bytes);
     void Scan();
 
     std::vector<std::uint8_t> data_;

@@ -124,26 +124,9 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
            std::uint32_t{p[3]};
 }
 
-std::uint16_t LittleEndian16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-// The depth the BMP file stores, from its info header.
-TPixelFormat BmpPixelFormat(const QByteArray& data) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
-    const auto size = static_cast<std::size_t>(data.size());
-    if (size < 18) return TPixelFormat::pfDevice;
-    const std::uint32_t headerSize =
-        LittleEndian16(bytes + 14) | (LittleEndian16(bytes + 16) << 16);
-    int bits = 0;
-    std::uint32_t compression = 0;
-    if (headerSize == 12 && size >= 26) {
-        bits = LittleEndian16(bytes + 24);
-    } else if (headerSize >= 40 && size >= 34) {
-        bits = LittleEndian16(bytes + 28);
-        compression = LittleEndian16(bytes + 30) | (LittleEndian16(bytes + 32) << 16);
-    }
-    switch (bits) {
+// The depth the BMP file stores, from its parsed headers.
+TPixelFormat BmpPixelFormat(const BmpLayout& layout) {
+    switch (layout.bits) {
         case 1:
             return TPixelFormat::pf1bit;
         case 4:
@@ -151,7 +134,7 @@ TPixelFormat BmpPixelFormat(const QByteArray& data) {
         case 8:
             return TPixelFormat::pf8bit;
         case 16:
-            return compression == 3 ? TPixelFormat::pf16bit : TPixelFormat::pf15bit;
+            return layout.compression == 3 ? TPixelFormat::pf16bit : TPixelFormat::pf15bit;
         case 24:
             return TPixelFormat::pf24bit;
         case 32:
@@ -178,11 +161,11 @@ TBitmap DecodeBmp(const std::string& disk) {
         } catch (const Exception&) {
             Fail("Bitmap image is not valid", disk);
         }
-        bitmap.SetPixelFormat(BmpPixelFormat(data));
+        bitmap.SetPixelFormat(BmpPixelFormat(layout));
         return bitmap;
     }
     if (!BmpRowsComplete(layout, size)) Fail("Bitmap image is not valid", disk);
-    return BitmapOf(Decode(data, "bmp", disk, "Bitmap image is not valid"), BmpPixelFormat(data));
+    return BitmapOf(Decode(data, "bmp", disk, "Bitmap image is not valid"), BmpPixelFormat(layout));
 }
 
 std::string LowerExtension(const std::string& disk) {
