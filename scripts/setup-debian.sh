@@ -4,8 +4,8 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgl-dev libgif-dev libpng-dev
-          libjpeg62-turbo-dev zlib1g-dev libicu-dev libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-wqy-microhei
-          xvfb xauth)
+          libjpeg62-turbo-dev zlib1g-dev libicu-dev libgtest-dev libgmock-dev googletest
+          libbenchmark-dev fonts-wqy-microhei xvfb xauth)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
