@@ -48,14 +48,6 @@ void Order(int& low, int& high) {
 
 }  // namespace
 
-QFont qt::ToQFont(const TFontSpec& spec) {
-    QFont font(qt::ToQString(spec.Name));
-    font.setPixelSize(std::max(1, spec.Height));
-    font.setBold(spec.Bold);
-    font.setItalic(spec.Italic);
-    return font;
-}
-
 void TCanvas::MoveTo(int x, int y) { pen_ = TPoint{x, y}; }
 
 void TCanvas::LineTo(int x, int y) {

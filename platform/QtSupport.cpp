@@ -132,6 +132,14 @@ void RadioGroupWidget::resizeEvent(QResizeEvent* event) {
     Relayout();
 }
 
+QFont ToQFont(const TFontSpec& spec) {
+    QFont font(ToQString(spec.Name));
+    font.setPixelSize(std::max(1, spec.Height));
+    font.setBold(spec.Bold);
+    font.setItalic(spec.Italic);
+    return font;
+}
+
 void MemoWidget::SetFontWhenShown(const QFont& font) {
     font_ = font;
     if (window()->isVisible()) TakeFont();

@@ -111,7 +111,6 @@ inline TMouseButton MouseButtonOf(Qt::MouseButton button) {
     return TMouseButton::mbLeft;
 }
 
-// Forwards an event of a widget to a function (keys, mouse).
 // The memo's widget. A memo lays its whole text out again in a new font; in
 // a hidden window (windows are made hidden at start, many never opened) it
 // takes the font when first shown, or when something needs the layout.
@@ -128,6 +127,7 @@ class MemoWidget : public QPlainTextEdit {
     std::optional<QFont> font_;
 };
 
+// Forwards an event of a widget to a function (keys, mouse).
 class EventHook : public QObject {
   public:
     using Handler = std::function<bool(QObject*, QEvent*)>;

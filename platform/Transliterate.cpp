@@ -15,8 +15,8 @@ namespace {
 // ICU counts in int32_t; longer texts are refused rather than wrapped.
 constexpr std::size_t kMaxLength = 0x7FFFFFFF / 4;
 
-enum class Mapping { Simplified, Traditional, SimplifiedKeepingGb2312 };
-constexpr int kMappingCount = 3;
+enum class Mapping { Traditional, SimplifiedKeepingGb2312 };
+constexpr int kMappingCount = 2;
 
 // The characters of GB2312's rows in code page 936, built once (a frozen
 // set may be read from any thread).
@@ -101,10 +101,6 @@ bool Map(Mapping mapping, const UnicodeString& text, UnicodeString& out) {
 }
 
 }  // namespace
-
-bool MapToSimplifiedChinese(const UnicodeString& text, UnicodeString& out) {
-    return Map(Mapping::Simplified, text, out);
-}
 
 bool MapToTraditionalChinese(const UnicodeString& text, UnicodeString& out) {
     return Map(Mapping::Traditional, text, out);
