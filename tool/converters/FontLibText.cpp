@@ -16,12 +16,6 @@ UnicodeString UpToNul(UnicodeString text) {
     return text;
 }
 
-// The bytes of a code, lead byte first.
-AnsiString CodeBytes(std::uint16_t code) {
-    return TwoByteText(static_cast<std::uint8_t>(code >> 8),
-                       static_cast<std::uint8_t>(code & 0xFF));
-}
-
 // The characters mapped as the generators map them, empty when the mapping
 // fails.
 UnicodeString MappedText(const UnicodeString& characters, bool traditional) {
@@ -39,6 +33,11 @@ AnsiString TwoByteText(std::uint8_t lead, std::uint8_t trail) {
     AnsiString text(1, static_cast<char>(lead));
     if (trail != 0) text += static_cast<char>(trail);
     return text;
+}
+
+AnsiString CodeBytes(std::uint16_t code) {
+    return TwoByteText(static_cast<std::uint8_t>(code >> 8),
+                       static_cast<std::uint8_t>(code & 0xFF));
 }
 
 UnicodeString ToSimplifiedChinese(const AnsiString& bytes) {

@@ -13,6 +13,8 @@ namespace pixmodo {
 // The 8-bit text of a lead and a trail byte; it ends at its first zero
 // byte, so a lead of 0 gives an empty text.
 platform::AnsiString TwoByteText(std::uint8_t lead, std::uint8_t trail);
+// The TwoByteText of a code, lead byte high.
+platform::AnsiString CodeBytes(std::uint16_t code);
 
 // The bytes through the system code page, mapped to simplified characters;
 // a character of GB2312 stays itself, so that each GB2312 code gives its own

@@ -464,10 +464,7 @@ int TForm4::MakeGbkLib() {
     const std::vector<std::uint16_t> codes = GbkCodes();
     return RunGlyphs(
         codes.size(), nullptr,
-        [this, &codes](std::size_t i) {
-            RenderGlyph(AnsiToUnicode(TwoByteText(static_cast<std::uint8_t>(codes[i] >> 8),
-                                                  static_cast<std::uint8_t>(codes[i] & 0xFF))));
-        },
+        [this, &codes](std::size_t i) { RenderGlyph(AnsiToUnicode(CodeBytes(codes[i]))); },
         u"GB2312 Font Lib ok");
 }
 
@@ -475,10 +472,7 @@ int TForm4::MakeBig5Lib() {
     const std::vector<std::uint16_t> codes = Big5Codes();
     return RunGlyphs(
         codes.size(), nullptr,
-        [this, &codes](std::size_t i) {
-            RenderGlyph(Big5ToGbk(TwoByteText(static_cast<std::uint8_t>(codes[i] >> 8),
-                                              static_cast<std::uint8_t>(codes[i] & 0xFF))));
-        },
+        [this, &codes](std::size_t i) { RenderGlyph(Big5ToGbk(CodeBytes(codes[i]))); },
         u"BIG5 Font Lib ok");
 }
 
@@ -486,10 +480,7 @@ int TForm4::MakeBig5LibNative() {
     const std::vector<std::uint16_t> codes = Big5Codes();
     return RunGlyphs(
         codes.size(), nullptr,
-        [this, &codes](std::size_t i) {
-            RenderGlyphAnsi(TwoByteText(static_cast<std::uint8_t>(codes[i] >> 8),
-                                        static_cast<std::uint8_t>(codes[i] & 0xFF)));
-        },
+        [this, &codes](std::size_t i) { RenderGlyphAnsi(CodeBytes(codes[i])); },
         u"BIG5 Font Lib ok");
 }
 
