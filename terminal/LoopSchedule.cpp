@@ -55,12 +55,9 @@ LoopCursor::Reading LoopCursor::Read() const {
 }
 
 void LoopCursor::Reset() {
-    std::uint64_t word = word_.load(std::memory_order_relaxed);
-    for (;;) {
-        const std::uint32_t generation = static_cast<std::uint32_t>(word >> 32) + 1;
-        if (word_.compare_exchange_weak(word, Pack({0, generation}), std::memory_order_acq_rel))
-            return;
-    }
+    // The window thread alone opens generations, and a move keeps the
+    // generation it read: a plain store cannot lose one.
+    word_.store(Pack({0, Read().generation + 1}), std::memory_order_release);
 }
 
 bool LoopCursor::MoveOn(const Reading& from, std::int32_t index) {
