@@ -7,7 +7,6 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/PortList.h"
 #include "platform/UserSeam.h"
