@@ -1,8 +1,9 @@
 // Launch to first paint of Pixmodo_Tool beside a minimal Qt Widgets window,
-// both on the offscreen platform: each iteration starts the program, times
-// it until it reports its first paint on standard output, then waits for it
-// to end (untimed). The ratio of the two rows is the start-up overhead of
-// the tool's windows.
+// both on the offscreen platform: each iteration starts the program and
+// times it until it reports its first paint on standard output (the
+// iteration's time), and until it reports that it is ready, with every
+// window built (the counter ready_ms), then waits for it to end (untimed).
+// The ratio of the two rows is the start-up overhead of the tool's windows.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,16 @@ extern char** environ;
 
 namespace {
 
-// Starts program with stdout on a pipe; returns the seconds until its first
-// line, or a negative value when it ended without one.
-double SecondsToFirstPaint(const char* program) {
+struct StartupTimes {
+    double firstPaint;  // seconds from launch
+    double ready;
+};
+
+// Starts program with stdout on a pipe; returns the seconds until its lines
+// "first paint" and "ready", or nothing when it ended without them.
+std::optional<StartupTimes> TimeStartup(const char* program) {
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return -1;
+    if (pipe(pipeEnds) != 0) return std::nullopt;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
@@ -44,32 +51,45 @@ double SecondsToFirstPaint(const char* program) {
     const int spawned = posix_spawn(&child, program, &actions, nullptr, argv, env.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
-    double seconds = -1;
+    std::optional<StartupTimes> times;
     if (spawned == 0) {
+        std::string line;
+        std::optional<double> firstPaint;
         char byte = 0;
         while (read(pipeEnds[0], &byte, 1) == 1) {
-            if (byte == '\n') {
-                seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (byte != '\n') {
+                line += byte;
+                continue;
+            }
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (line == "first paint") firstPaint = seconds;
+            if (line == "ready" && firstPaint) {
+                times = StartupTimes{*firstPaint, seconds};
                 break;
             }
+            line.clear();
         }
         int status = 0;
         waitpid(child, &status, 0);
     }
     close(pipeEnds[0]);
-    return seconds;
+    return times;
 }
 
 void LaunchToFirstPaint(benchmark::State& state, const char* program) {
+    double readySeconds = 0;
     for (auto _ : state) {
-        const double seconds = SecondsToFirstPaint(program);
-        if (seconds < 0) {
-            state.SkipWithError("the program ended without a first paint");
+        const std::optional<StartupTimes> times = TimeStartup(program);
+        if (!times) {
+            state.SkipWithError("the program ended without its first paint and ready lines");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(times->firstPaint);
+        readySeconds += times->ready;
     }
+    state.counters["ready_ms"] =
+        benchmark::Counter(readySeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK_CAPTURE(LaunchToFirstPaint, Pixmodo_Tool, PIXMODO_TOOL_PATH)

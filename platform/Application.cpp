@@ -4,7 +4,8 @@
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
-#include <cstdlib>
+#include <atomic>
+#include <functional>
 
 #include "platform/Controls.h"
 #include "platform/FirstPaintWatch.h"
@@ -16,6 +17,11 @@ namespace {
 
 TApplication theApplication;
 TScreen theScreen;
+
+// Start-up work waiting for the main window's first paint.
+enum class StartupState { Done, Pending, Running, Failed };
+std::atomic<StartupState> startupState{StartupState::Done};
+std::function<void()> startupWork;
 
 }  // namespace
 
@@ -34,17 +40,46 @@ void TApplication::Initialize() {
 
 bool TApplication::Initialized() { return QApplication::instance() != nullptr; }
 
-void TApplication::Adopt(TForm* form) {
+void TApplication::Adopt(TForm* form, std::function<void()> forget) {
     if (mainForm_ == nullptr) mainForm_ = form;
-    forms_.push_back(form);
+    forms_.push_back(Adopted{form, std::move(forget)});
 }
 
-void TApplication::Run() {
+void TApplication::Run(std::function<void()> work) {
     Initialize();
     terminated_ = false;
-    QuitAfterFirstPaintWhenAsked([] { Application->Terminate(); });
+    if (work) {
+        startupWork = std::move(work);
+        // Watched from before the show, so that no paint is missed.
+        AfterFirstPaint([] { FinishPendingStartup(); });
+    }
     if (mainForm_ != nullptr) mainForm_->Show();
+    // Set only now: the main window's own show event runs before the work.
+    if (startupWork) startupState = StartupState::Pending;
+    ReportStartupWhenAsked([] { Application->Terminate(); });
     if (!terminated_) QApplication::exec();
+    // Nothing is left waiting for a loop that has ended.
+    startupState = StartupState::Done;
+    startupWork = nullptr;
+}
+
+bool FinishPendingStartup() {
+    StartupState expected = StartupState::Pending;
+    if (!startupState.compare_exchange_strong(expected, StartupState::Running)) {
+        return expected != StartupState::Failed;
+    }
+    const std::function<void()> work = std::move(startupWork);
+    startupWork = nullptr;
+    try {
+        work();
+        startupState = StartupState::Done;
+        return true;
+    } catch (...) {
+        startupState = StartupState::Failed;
+        Application->ShowException(std::current_exception());
+        Application->Terminate();
+        return false;
+    }
 }
 
 void TApplication::Terminate() {
@@ -60,8 +95,10 @@ void TApplication::ShowException(const std::exception_ptr& error) { ShowExceptio
 
 void TApplication::DestroyForms() {
     while (!forms_.empty()) {
-        delete forms_.back();
+        const Adopted last = std::move(forms_.back());
         forms_.pop_back();
+        delete last.form;
+        last.forget();
     }
     mainForm_ = nullptr;
 }

@@ -22,14 +22,19 @@ class TApplication {
     bool MainFormOnTaskBar = true;
 
     // Creates a window; the first one created becomes the main window.
+    // The reference is set back to nullptr when DestroyForms destroys it.
     template <class Form>
     void CreateForm(Form*& reference) {
         reference = new Form();
-        Adopt(reference);
+        Adopt(reference, [&reference] { reference = nullptr; });
     }
     TForm* MainForm() const { return mainForm_; }
-    // Runs the message loop until the main window closes.
-    void Run();
+    // Shows the main window and runs the message loop until it closes.
+    // startupWork, when given, is start-up left for after the main window is
+    // on the screen: it runs right after the first paint, or before the
+    // first event handler when one comes sooner. An exception escaping it is
+    // shown in the exception box and ends the program.
+    void Run(std::function<void()> startupWork = {});
     // Ends the message loop.
     void Terminate();
     bool Terminated() const { return terminated_; }
@@ -40,11 +45,15 @@ class TApplication {
     // Destroys every window created by CreateForm, last created first.
     void DestroyForms();
 
-    void Adopt(TForm* form);
+    void Adopt(TForm* form, std::function<void()> forget);
 
   private:
     TForm* mainForm_ = nullptr;
-    std::vector<TForm*> forms_;
+    struct Adopted {
+        TForm* form;
+        std::function<void()> forget;  // clears the caller's reference
+    };
+    std::vector<Adopted> forms_;
     bool terminated_ = false;
 };
 

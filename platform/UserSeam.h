@@ -69,9 +69,14 @@ TModalResult MessageDlg(const UnicodeString& text, const UnicodeString& caption,
 template <class Handler>
 void Dispatch(Handler&& handler);
 void ShowExceptionBox(const std::exception_ptr& error);
+// Runs start-up work still waiting for the first paint (TApplication::Run),
+// so that no handler sees the program half built. False once that work has
+// failed: the program is ending and handlers no longer run.
+bool FinishPendingStartup();
 
 template <class Handler>
 void Dispatch(Handler&& handler) {
+    if (!FinishPendingStartup()) return;
     try {
         handler();
     } catch (...) {

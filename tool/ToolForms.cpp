@@ -13,10 +13,14 @@
 
 namespace pixmodo {
 
-void CreateToolForms() {
-    using platform::Application;
+using platform::Application;
+
+void CreateMainWindow() {
     // Form1 is created first and so becomes the main window.
     Application->CreateForm(Form1);
+}
+
+void CreateToolWindows() {
     Application->CreateForm(Form2);
     Application->CreateForm(Form3);
     Application->CreateForm(Form4);
@@ -25,6 +29,11 @@ void CreateToolForms() {
     Application->CreateForm(Form7);
     Application->CreateForm(Form8);
     Application->CreateForm(Form10);
+}
+
+void CreateToolForms() {
+    CreateMainWindow();
+    CreateToolWindows();
 }
 
 }  // namespace pixmodo

@@ -3,7 +3,11 @@
 
 namespace pixmodo {
 
-// Creates Form1 (the main window) to Form8, then Form10.
+// Creates Form1, the main window.
+void CreateMainWindow();
+// Creates the tool windows Form2 to Form8, then Form10 (after Form1).
+void CreateToolWindows();
+// Both, in that order.
 void CreateToolForms();
 
 }  // namespace pixmodo

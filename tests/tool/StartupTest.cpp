@@ -1,6 +1,7 @@
 // Start of Pixmodo_Tool: the windows in their order, the main window's menu.
 #include <gtest/gtest.h>
 
+#include "platform/FirstPaintWatch.h"
 #include "platform/Forms.h"
 #include "platform/ScriptedUser.h"
 #include "tool/ToolForms.h"
@@ -66,6 +67,56 @@ TEST_F(Startup, EveryMenuItemShowsItsWindow) {
         EXPECT_FALSE(items[i].form->Visible());
     }
     EXPECT_TRUE(user.Exceptions().empty());
+}
+
+// The program's own start: the main window alone, then the tool windows
+// once it is painted.
+class DeferredStartup : public ::testing::Test {
+  protected:
+    void TearDown() override { Application->DestroyForms(); }
+    platform::ScriptedUser user;
+};
+
+TEST_F(DeferredStartup, ToolWindowsAreBuiltOnceTheMainWindowIsShown) {
+    CreateMainWindow();
+    EXPECT_EQ(Form2, nullptr);
+    bool mainShownFirst = false;
+    Application->Run([&] {
+        mainShownFirst = Form1->Visible() && Form2 == nullptr;
+        CreateToolWindows();
+        Form1->Close();
+    });
+    EXPECT_TRUE(mainShownFirst);
+    EXPECT_EQ(Application->MainForm(), Form1);
+    for (platform::TForm* form : std::initializer_list<platform::TForm*>{
+             Form2, Form3, Form4, Form5, Form6, Form7, Form8, Form10}) {
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->Visible());
+    }
+    EXPECT_TRUE(user.Exceptions().empty());
+}
+
+TEST_F(DeferredStartup, AHandlerBeforeThePaintFindsTheToolWindowsBuilt) {
+    CreateMainWindow();
+    bool fontWindowShown = false;
+    // Runs before the start-up work, which waits for the same paint: the
+    // click comes while the tool windows are still to be built.
+    platform::AfterFirstPaint([&] {
+        Form1->MainMenu1->Items()[3]->Click();  // "Font"
+        fontWindowShown = Form4 != nullptr && Form4->Visible();
+        Form1->Close();
+    });
+    Application->Run(CreateToolWindows);
+    EXPECT_TRUE(fontWindowShown);
+    EXPECT_TRUE(user.Exceptions().empty());
+}
+
+TEST_F(DeferredStartup, AFailureWhileBuildingIsShownAndEndsTheProgram) {
+    CreateMainWindow();
+    Application->Run([] { throw platform::Exception(u"no room for the windows"); });
+    ASSERT_EQ(user.Exceptions().size(), 1u);
+    EXPECT_EQ(user.Exceptions()[0], u"no room for the windows");
+    EXPECT_TRUE(Application->Terminated());
 }
 
 }  // namespace
