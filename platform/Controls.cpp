@@ -61,7 +61,6 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::SetAlign(TAlign align) {
     align_ = align;
-    widget_->setProperty(qt::kAlignProperty, static_cast<int>(align));
     qt::RelayoutParentOf(widget_);
 }
 
@@ -124,7 +123,12 @@ TWinControl::~TWinControl() {
     while (!children_.empty()) children_.pop_back();
 }
 
-void TWinControl::Own(TControl* child) { children_.emplace_back(child); }
+void TWinControl::Own(TControl* child) {
+    if (children_.empty()) {
+        if (auto* host = dynamic_cast<qt::AlignHost*>(client_)) host->owner = this;
+    }
+    children_.emplace_back(child);
+}
 
 int TWinControl::ClientWidth() const { return client_->contentsRect().width(); }
 int TWinControl::ClientHeight() const { return client_->contentsRect().height(); }

@@ -122,6 +122,8 @@ class TWinControl : public TControl {
 
     // Takes ownership of a child control (done by the child's constructor).
     void Own(TControl* child);
+    // The child controls, in creation order.
+    const std::vector<std::unique_ptr<TControl>>& Controls() const { return children_; }
 
   protected:
     TWinControl(QWidget* widget, QWidget* client, const char* name);

@@ -6,64 +6,47 @@
 
 namespace platform::qt {
 
-namespace {
-
-TAlign AlignOf(const QWidget* widget) {
-    // A read by name searches the declared properties of the widget's whole
-    // class chain before the dynamic ones. Most widgets carry no alignment,
-    // which the short list of dynamic names tells at once; relayouts read
-    // every child's alignment each time a control moves.
-    const QList<QByteArray> names = widget->dynamicPropertyNames();
-    if (std::none_of(names.begin(), names.end(),
-                     [](const QByteArray& name) { return name == kAlignProperty; })) {
-        return TAlign::alNone;
-    }
-    const QVariant value = widget->property(kAlignProperty);
-    return value.isValid() ? static_cast<TAlign>(value.toInt()) : TAlign::alNone;
-}
-
-}  // namespace
-
-void LayoutChildren(QWidget* host, QRect area) {
-    std::vector<QWidget*> children;
-    for (QObject* object : host->children()) {
-        auto* child = qobject_cast<QWidget*>(object);
-        if (child != nullptr && !child->isWindow() && !child->isHidden() &&
-            AlignOf(child) != TAlign::alNone) {
-            children.push_back(child);
+void LayoutChildren(const TWinControl* owner, QRect area) {
+    if (owner == nullptr) return;
+    std::vector<const TControl*> children;
+    for (const auto& child : owner->Controls()) {
+        if (child->Align() != TAlign::alNone && !child->Widget()->isHidden()) {
+            children.push_back(child.get());
         }
     }
     // Bands along the top and bottom first, then the sides, then the rest.
-    for (QWidget* child : children) {
-        const int h = child->height();
-        if (AlignOf(child) == TAlign::alTop) {
-            child->setGeometry(area.left(), area.top(), area.width(), h);
+    for (const TControl* child : children) {
+        QWidget* widget = child->Widget();
+        const int h = widget->height();
+        if (child->Align() == TAlign::alTop) {
+            widget->setGeometry(area.left(), area.top(), area.width(), h);
             area.setTop(area.top() + h);
-        } else if (AlignOf(child) == TAlign::alBottom) {
-            child->setGeometry(area.left(), area.bottom() + 1 - h, area.width(), h);
+        } else if (child->Align() == TAlign::alBottom) {
+            widget->setGeometry(area.left(), area.bottom() + 1 - h, area.width(), h);
             area.setBottom(area.bottom() - h);
         }
     }
-    for (QWidget* child : children) {
-        const int w = child->width();
-        if (AlignOf(child) == TAlign::alLeft) {
-            child->setGeometry(area.left(), area.top(), w, std::max(0, area.height()));
+    for (const TControl* child : children) {
+        QWidget* widget = child->Widget();
+        const int w = widget->width();
+        if (child->Align() == TAlign::alLeft) {
+            widget->setGeometry(area.left(), area.top(), w, std::max(0, area.height()));
             area.setLeft(area.left() + w);
-        } else if (AlignOf(child) == TAlign::alRight) {
-            child->setGeometry(area.right() + 1 - w, area.top(), w, std::max(0, area.height()));
+        } else if (child->Align() == TAlign::alRight) {
+            widget->setGeometry(area.right() + 1 - w, area.top(), w, std::max(0, area.height()));
             area.setRight(area.right() - w);
         }
     }
-    for (QWidget* child : children) {
-        if (AlignOf(child) == TAlign::alClient) {
-            child->setGeometry(area.left(), area.top(), std::max(0, area.width()),
-                               std::max(0, area.height()));
+    for (const TControl* child : children) {
+        if (child->Align() == TAlign::alClient) {
+            child->Widget()->setGeometry(area.left(), area.top(), std::max(0, area.width()),
+                                         std::max(0, area.height()));
         }
     }
     // A hidden window gets no resize events; lay out the nested containers
     // now, so sizes are right before the window is first shown.
-    for (QWidget* child : children) {
-        if (auto* host = dynamic_cast<AlignHost*>(child)) host->Relayout();
+    for (const TControl* child : children) {
+        if (auto* host = dynamic_cast<AlignHost*>(child->Widget())) host->Relayout();
     }
 }
 
@@ -83,16 +66,18 @@ void AlignGroupBox::resizeEvent(QResizeEvent* event) {
 
 void ScrollContent::Relayout() {
     FitToViewport();
-    LayoutChildren(this, contentsRect());
+    LayoutChildren(owner, contentsRect());
 }
 
 void ScrollContent::FitToViewport() {
     QSize size = area_->maximumViewportSize();
-    for (QObject* object : children()) {
-        auto* child = qobject_cast<QWidget*>(object);
-        if (child != nullptr && !child->isHidden() && AlignOf(child) == TAlign::alNone) {
-            size =
-                size.expandedTo(QSize(child->x() + child->width(), child->y() + child->height()));
+    if (owner != nullptr) {
+        for (const auto& child : owner->Controls()) {
+            const QWidget* widget = child->Widget();
+            if (child->Align() == TAlign::alNone && !widget->isHidden()) {
+                size = size.expandedTo(
+                    QSize(widget->x() + widget->width(), widget->y() + widget->height()));
+            }
         }
     }
     if (size != this->size()) resize(size);

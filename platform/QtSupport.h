@@ -30,17 +30,19 @@ inline QColor ToQColor(TColor color) {
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
-// The property that carries a child's Align.
-inline constexpr const char* kAlignProperty = "platformAlign";
+// Places the child controls of owner inside area by their Align (nothing
+// for no owner).
+void LayoutChildren(const TWinControl* owner, QRect area);
 
-// Places the children of host inside area by their Align.
-void LayoutChildren(QWidget* host, QRect area);
-
-// A widget whose children are laid out by their Align.
+// A widget whose children are laid out by their Align. The children are the
+// controls of the container it is the client of; it reads their Align from
+// them, in their creation order.
 class AlignHost {
   public:
     virtual ~AlignHost() = default;
     virtual void Relayout() = 0;
+    // The container whose client this is; set when it takes its first child.
+    const TWinControl* owner = nullptr;
 };
 
 // Re-lays out the container of a widget, when it is one.
@@ -49,7 +51,7 @@ void RelayoutParentOf(QWidget* widget);
 class AlignWidget : public QWidget, public AlignHost {
   public:
     explicit AlignWidget(QWidget* parent = nullptr) : QWidget(parent) {}
-    void Relayout() override { LayoutChildren(this, contentsRect()); }
+    void Relayout() override { LayoutChildren(owner, contentsRect()); }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -58,7 +60,7 @@ class AlignWidget : public QWidget, public AlignHost {
 class AlignGroupBox : public QGroupBox, public AlignHost {
   public:
     explicit AlignGroupBox(QWidget* parent = nullptr) : QGroupBox(parent) {}
-    void Relayout() override { LayoutChildren(this, contentsRect()); }
+    void Relayout() override { LayoutChildren(owner, contentsRect()); }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

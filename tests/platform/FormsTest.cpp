@@ -95,6 +95,43 @@ TEST(AlignLayout, BandsThenSidesThenClient) {
     EXPECT_EQ(client->Height(), 250);
 }
 
+// Inside a hidden window: a hidden band gives its room back, a nested
+// container lays out its own children when it is placed, and a scroll box's
+// content grows to its farthest unaligned control.
+TEST(AlignLayout, HiddenBandsGiveRoomAndNestedContainersFollow) {
+    ScriptedUser user;
+    TestForm form;
+    form.SetClientSize(400, 300);
+    auto* top = new TPanel(&form, "Top");
+    top->SetHeight(40);
+    top->SetAlign(TAlign::alTop);
+    auto* hidden = new TPanel(&form, "Hidden");
+    hidden->SetHeight(30);
+    hidden->SetAlign(TAlign::alTop);
+    auto* left = new TGroupBox(&form, "Left", u"Files");
+    left->SetWidth(120);
+    left->SetAlign(TAlign::alLeft);
+    auto* inner = new TPanel(left, "Inner");
+    inner->SetAlign(TAlign::alClient);
+    auto* box = new TScrollBox(&form, "Box");
+    box->SetAlign(TAlign::alClient);
+    auto* far = new TPanel(box, "Far");
+    far->SetBounds(500, 600, 20, 10);
+    hidden->SetVisible(false);
+
+    EXPECT_EQ(left->Top(), 40);
+    EXPECT_EQ(left->Height(), 260);
+    EXPECT_EQ(inner->Width(), left->ClientWidth());
+    EXPECT_EQ(inner->Height(), left->ClientHeight());
+    EXPECT_EQ((std::pair{box->Left(), box->Width()}), (std::pair{120, 280}));
+    EXPECT_EQ((std::pair{box->ClientWidth(), box->ClientHeight()}), (std::pair{520, 610}));
+
+    hidden->SetVisible(true);
+    EXPECT_EQ(hidden->Top(), 40);
+    EXPECT_EQ(left->Top(), 70);
+    EXPECT_EQ(inner->Height(), left->ClientHeight());
+}
+
 TEST(ListBox, ExchangeKeepsTheSelectionOnTheMovedItem) {
     ScriptedUser user;
     TestForm form;
