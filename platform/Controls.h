@@ -392,6 +392,8 @@ class TImage : public TControl {
     // Redraws after the picture was changed in place.
     TBitmap& EditPicture() { return picture_; }
     void Invalidate();
+    // What the image paints, read back from its widget (its whole size).
+    TBitmap Painted() const;
 
     // The user's mouse on the image, delivered as the widget's own mouse
     // events (positions in the image's pixels, outside it too): a press, a

@@ -1,8 +1,9 @@
 #include <QCoreApplication>
 #include <QImage>
-#include <QLabel>
 #include <QMouseEvent>
-#include <QPixmap>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cstring>
 
 #include "platform/Controls.h"
 #include "platform/QtSupport.h"
@@ -17,52 +18,44 @@ using qt::MouseButtonOf;
 
 namespace {
 
-// The image's widget. Turning a picture into a pixmap copies and converts
-// every pixel; in a hidden window (windows are made hidden at start, many
-// never opened) that waits until the image is first shown.
-class ImageLabel : public QLabel {
+// The image's widget. It paints the exposed part of the picture from the
+// bitmap's pixels, so no second copy of a whole picture (a pixmap of the
+// same size) is held, and a change costs nothing until it is painted.
+class ImageWidget : public QWidget {
   public:
-    explicit ImageLabel(QWidget* parent) : QLabel(parent) {}
-
-    void ShowPicture(const TBitmap* picture) {
-        picture_ = picture;
-        stale_ = true;
-        if (window()->isVisible()) Refresh();
-    }
+    ImageWidget(QWidget* parent, const TBitmap& picture) : QWidget(parent), picture_(picture) {}
 
   protected:
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::Show) Refresh();
-        return QLabel::event(event);
+    void paintEvent(QPaintEvent* event) override {
+        const QRect area = event->rect() & QRect(0, 0, picture_.Width(), picture_.Height());
+        if (area.isEmpty()) return;
+        // 0x00BBGGRR words become opaque 0xFFRRGGBB, the painter's own
+        // format; only the exposed part is converted.
+        QImage part(area.size(), QImage::Format_RGB32);
+        for (int y = 0; y < area.height(); ++y) {
+            const std::uint32_t* from = picture_.ScanLine(area.top() + y) + area.left();
+            auto* to = reinterpret_cast<std::uint32_t*>(part.scanLine(y));
+            for (int x = 0; x < area.width(); ++x) {
+                const std::uint32_t bgr = from[x];
+                to[x] =
+                    0xFF000000u | ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
+            }
+        }
+        QPainter painter(this);
+        painter.drawImage(area.topLeft(), part);
     }
 
   private:
-    void Refresh() {
-        if (!stale_) return;
-        stale_ = false;
-        if (picture_->Empty()) {
-            setPixmap(QPixmap());
-            return;
-        }
-        // 0x00BBGGRR words are the bytes R, G, B, X in memory.
-        const QImage view(reinterpret_cast<const uchar*>(picture_->ScanLine(0)), picture_->Width(),
-                          picture_->Height(), picture_->Width() * 4, QImage::Format_RGBX8888);
-        setPixmap(QPixmap::fromImage(view));
-    }
-
-    const TBitmap* picture_ = nullptr;
-    bool stale_ = false;
+    const TBitmap& picture_;
 };
 
 }  // namespace
 
 TImage::TImage(TWinControl* parent, const char* name)
-    : TControl(new ImageLabel(ClientOf(parent)), name) {
+    : TControl(new ImageWidget(ClientOf(parent), picture_), name) {
     parent->Own(this);
-    auto* label = static_cast<QLabel*>(widget_);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setMouseTracking(true);
-    new EventHook(label, [this](QObject*, QEvent* event) {
+    widget_->setMouseTracking(true);
+    new EventHook(widget_, [this](QObject*, QEvent* event) {
         const auto type = event->type();
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
             type != QEvent::MouseButtonRelease) {
@@ -146,15 +139,27 @@ void TImage::SetPicture(TBitmap picture) {
 }
 
 void TImage::Invalidate() {
-    auto* label = static_cast<ImageLabel*>(widget_);
-    label->ShowPicture(&picture_);
+    widget_->update();
     if (autoSize_) {
-        label->resize(picture_.Width(), picture_.Height());
-        qt::RelayoutParentOf(label);
-        if (auto* content = dynamic_cast<qt::ScrollContent*>(label->parentWidget())) {
+        widget_->resize(picture_.Width(), picture_.Height());
+        qt::RelayoutParentOf(widget_);
+        if (auto* content = dynamic_cast<qt::ScrollContent*>(widget_->parentWidget())) {
             content->FitToViewport();
         }
     }
+}
+
+TBitmap TImage::Painted() const {
+    const QImage painted = widget_->grab().toImage().convertToFormat(QImage::Format_RGBX8888);
+    TBitmap bitmap;
+    bitmap.SetSize(painted.width(), painted.height());
+    for (int y = 0; y < painted.height(); ++y) {
+        std::uint32_t* row = bitmap.ScanLine(y);
+        std::memcpy(row, painted.constScanLine(y), static_cast<std::size_t>(painted.width()) * 4);
+        // The bytes R, G, B, X; the bitmap's fourth byte is 0.
+        for (int x = 0; x < painted.width(); ++x) row[x] &= 0x00FFFFFFu;
+    }
+    return bitmap;
 }
 
 }  // namespace platform

@@ -408,6 +408,25 @@ TEST(Image, AutoSizeTakesThePictureSize) {
     EXPECT_EQ(image->Height(), 21);
 }
 
+TEST(Form, AnImagePaintsItsPictureAndItsChangesInPlace) {
+    ScriptedUser user;
+    TestForm form;
+    auto* image = new TImage(&form, "Image1");
+    image->SetAutoSize(true);
+    TBitmap picture;
+    picture.SetSize(37, 21);
+    for (int y = 0; y < 21; ++y) {
+        for (int x = 0; x < 37; ++x) picture.SetPixel(x, y, 0x010203u * x + 0x0A0000u * y);
+    }
+    image->SetPicture(picture);
+    EXPECT_EQ(image->Painted().Pixels(), picture.Pixels());  // hidden window
+    form.Show();
+    image->EditPicture().SetPixel(36, 20, 0x00FF00u);
+    image->Invalidate();
+    EXPECT_EQ(image->Painted().Pixel(36, 20), 0x00FF00u);
+    EXPECT_EQ(image->Painted().Pixel(0, 0), picture.Pixel(0, 0));
+}
+
 TEST(Form, ControlsCarryTheirNames) {
     ScriptedUser user;
     TestForm form;
