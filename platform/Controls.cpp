@@ -30,6 +30,46 @@ TControl::TControl(QWidget* widget, const char* name) : widget_(widget) {
     widget_->setObjectName(QString::fromLatin1(name));
 }
 
+TControl::TControl(TWinControl* parent, const char* name, BuiltOnShow)
+    : TControl(new QWidget(ClientOf(parent)), name) {
+    waiting_ = true;
+}
+
+void TControl::BuildIfShown() {
+    if (widget_->window()->isVisible()) BuildWidget();
+}
+
+QWidget* TControl::MakeWidget(QWidget*) { return nullptr; }
+
+void TControl::BuildWidget() {
+    if (!waiting_) return;
+    waiting_ = false;
+    QWidget* standIn = widget_;
+    QWidget* widget = MakeWidget(standIn->parentWidget());
+    widget->setObjectName(standIn->objectName());
+    widget->setGeometry(standIn->geometry());
+    // Shown or hidden by the control, or following its parent, as the
+    // stand-in was.
+    if (standIn->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        widget->setVisible(!standIn->isHidden());
+    }
+    if (standIn->testAttribute(Qt::WA_ForceDisabled)) widget->setEnabled(false);
+    if (!standIn->toolTip().isEmpty()) widget->setToolTip(standIn->toolTip());
+    // The stand-in's place among its siblings, on screen and in tab order.
+    widget->stackUnder(standIn);
+    if (widget->focusPolicy() != Qt::NoFocus) {
+        standIn->setFocusPolicy(Qt::StrongFocus);
+        QWidget::setTabOrder(standIn, widget);
+    }
+    widget_ = widget;
+    delete standIn;
+    if (colorSet_) ApplyColor();
+    if (heldFont_) {
+        const std::unique_ptr<TFontSpec> font = std::move(heldFont_);
+        ApplyFont(*font);
+    }
+}
+
 TControl::~TControl() {
     // The widget may already be gone with its Qt parent.
     QPointer<QWidget> widget(widget_);
@@ -76,14 +116,29 @@ void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
 
 void TControl::SetColor(TColor color) {
     color_ = color;
+    colorSet_ = true;
+    if (!waiting_) ApplyColor();
+}
+
+void TControl::ApplyColor() {
     QPalette palette = widget_->palette();
-    palette.setColor(QPalette::Window, qt::ToQColor(color));
-    palette.setColor(QPalette::Base, qt::ToQColor(color));
+    palette.setColor(QPalette::Window, qt::ToQColor(color_));
+    palette.setColor(QPalette::Base, qt::ToQColor(color_));
     widget_->setPalette(palette);
     widget_->setAutoFillBackground(true);
 }
 
+// A new font makes a widget lay its text out again (and may load the font);
+// a control that waits takes it with its widget.
 void TControl::SetFont(const TFontSpec& spec) {
+    if (waiting_) {
+        heldFont_ = std::make_unique<TFontSpec>(spec);
+    } else {
+        ApplyFont(spec);
+    }
+}
+
+void TControl::ApplyFont(const TFontSpec& spec) {
     const QFont font = qt::ToQFont(spec);
     if (auto* memo = dynamic_cast<qt::MemoWidget*>(widget_)) {
         memo->SetFontWhenShown(font);
@@ -103,6 +158,7 @@ void TControl::SetDoubleBuffered(bool) {
 }
 
 void TControl::SetPopupMenu(TPopupMenu* menu) {
+    BuildWidget();
     widget_->setContextMenuPolicy(Qt::CustomContextMenu);
     QWidget* target = widget_;
     QObject::connect(widget_, &QWidget::customContextMenuRequested, widget_,
@@ -111,7 +167,12 @@ void TControl::SetPopupMenu(TPopupMenu* menu) {
                      });
 }
 
-void TControl::SetFocus() { widget_->setFocus(); }
+bool TControl::Focused() const { return widget_->hasFocus(); }
+
+void TControl::SetFocus() {
+    BuildWidget();
+    widget_->setFocus();
+}
 
 // ------------------------------------------------------------- TWinControl
 
@@ -132,6 +193,10 @@ void TWinControl::Own(TControl* child) {
 
 int TWinControl::ClientWidth() const { return client_->contentsRect().width(); }
 int TWinControl::ClientHeight() const { return client_->contentsRect().height(); }
+
+void TWinControl::BuildWaitingWidgets() {
+    for (const auto& child : children_) child->BuildWaitingWidgets();
+}
 
 void TWinControl::Realign() {
     if (auto* host = dynamic_cast<qt::AlignHost*>(client_)) host->Relayout();
@@ -174,78 +239,22 @@ void TButton::Click() {
 
 // ------------------------------------------------------------------- TEdit
 
-namespace {
-
-// The line edit of the layer. A line edit lays its text out in its font as
-// soon as it gets it, and a script that font lacks loads a fallback font as
-// well. An edit made in a hidden window (windows are made hidden at start,
-// many never opened) holds its text itself until it is first shown or gets
-// input, then hands the text over.
-class EditWidget : public QLineEdit {
-  public:
-    EditWidget(const QString& text, QWidget* parent)
-        : QLineEdit(parent), holding_(!window()->isVisible()) {
-        if (holding_) {
-            held_ = text.left(maxLength());
-        } else {
-            setText(text);
-        }
-    }
-
-    bool Holding() const { return holding_; }
-    QString Text() const { return holding_ ? held_ : text(); }
-
-    // A new text while the edit holds it; true when the text changed, as
-    // the line edit tells by its textChanged.
-    bool Hold(const QString& text) {
-        const QString kept = text.left(maxLength());
-        if (kept == held_) return false;
-        held_ = kept;
-        return true;
-    }
-
-  protected:
-    bool event(QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::Show:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::ShortcutOverride:
-            case QEvent::InputMethod:
-            case QEvent::FocusIn:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::ContextMenu:
-            case QEvent::DragEnter:
-            case QEvent::Drop:
-                HandOver();
-                break;
-            default:
-                break;
-        }
-        return QLineEdit::event(event);
-    }
-
-  private:
-    // The text was set before, so handing it over changes nothing.
-    void HandOver() {
-        if (!holding_) return;
-        holding_ = false;
-        const QSignalBlocker quiet(this);
-        setText(held_);
-        held_.clear();
-    }
-
-    bool holding_;
-    QString held_;
-};
-
-}  // namespace
+// A line edit lays its text out in its font as soon as it gets it, and a
+// script that font lacks loads a fallback font as well; an edit that waits
+// holds its text, cut to the line edit's length limit, and read-only state.
+constexpr std::size_t kEditMaxLength = 32767;
 
 TEdit::TEdit(TWinControl* parent, const char* name, const UnicodeString& text)
-    : TControl(new EditWidget(ToQString(text), ClientOf(parent)), name) {
+    : TControl(parent, name, BuiltOnShow{}), heldText_(text.substr(0, kEditMaxLength)) {
     parent->Own(this);
-    auto* edit = static_cast<EditWidget*>(widget_);
+    BuildIfShown();
+}
+
+QWidget* TEdit::MakeWidget(QWidget* parent) {
+    // The text was set before, so it changes nothing.
+    auto* edit = new QLineEdit(ToQString(heldText_), parent);
+    heldText_.clear();
+    if (readOnly_) edit->setReadOnly(true);
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
         if (OnChange) Dispatch(OnChange);
     });
@@ -258,33 +267,43 @@ TEdit::TEdit(TWinControl* parent, const char* name, const UnicodeString& text)
         auto& handler = press ? OnKeyDown : OnKeyUp;
         if (key != 0 && handler) Dispatch([&] { handler(key, shift); });
         if (key == VK_TAB && press && OnKeyDown) return true;  // the window reads TAB itself
-        if (press && key == 0 && (OnKeyDown || OnKeyUp)) {
-            // Keys without a code of their own still reach the edit.
-        }
         if (press && numbersOnly_ && !shift.Ctrl) {
             const QString typed = keyEvent->text();
             if (!typed.isEmpty() && typed[0].isPrint() && !typed[0].isDigit()) return true;
         }
         return false;
     });
+    return edit;
 }
 
-UnicodeString TEdit::Text() const { return FromQString(static_cast<EditWidget*>(widget_)->Text()); }
+UnicodeString TEdit::Text() const {
+    return Waiting() ? heldText_ : FromQString(static_cast<QLineEdit*>(widget_)->text());
+}
 
+// As the line edit's textChanged: OnChange when the text changed.
 void TEdit::SetText(const UnicodeString& text) {
-    auto* edit = static_cast<EditWidget*>(widget_);
-    if (!edit->Holding()) {
-        edit->setText(ToQString(text));
-    } else if (edit->Hold(ToQString(text)) && OnChange) {
-        Dispatch(OnChange);
+    if (!Waiting()) {
+        static_cast<QLineEdit*>(widget_)->setText(ToQString(text));
+        return;
+    }
+    const UnicodeString kept = text.substr(0, kEditMaxLength);
+    if (kept == heldText_) return;
+    heldText_ = kept;
+    if (OnChange) Dispatch(OnChange);
+}
+
+void TEdit::SetReadOnly(bool readOnly) {
+    if (Waiting()) {
+        readOnly_ = readOnly;
+    } else {
+        static_cast<QLineEdit*>(widget_)->setReadOnly(readOnly);
     }
 }
-
-void TEdit::SetReadOnly(bool readOnly) { static_cast<QLineEdit*>(widget_)->setReadOnly(readOnly); }
 
 void TEdit::AddNumbersOnlyStyle() { numbersOnly_ = true; }
 
 void TEdit::TypeText(const UnicodeString& text) {
+    BuildWidget();
     for (char16_t c : text) {
         const QString typed(QChar(static_cast<ushort>(c)));
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
@@ -295,6 +314,7 @@ void TEdit::TypeText(const UnicodeString& text) {
 }
 
 void TEdit::PressKey(Word key, TShiftState shift) {
+    BuildWidget();
     Qt::KeyboardModifiers modifiers;
     if (shift.Shift) modifiers |= Qt::ShiftModifier;
     if (shift.Ctrl) modifiers |= Qt::ControlModifier;

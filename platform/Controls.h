@@ -96,17 +96,40 @@ class TControl {
     // Shows the menu on a right click.
     void SetPopupMenu(TPopupMenu* menu);
     void SetFocus();
+    // The control has the keyboard focus.
+    bool Focused() const;
 
-    // The Qt widget behind the control; for the layer's own use.
+    // The Qt widget behind the control; for the layer's own use. While the
+    // control waits for its window's first show, that is its stand-in.
     QWidget* Widget() const { return widget_; }
+    // Layer internals: a control that waits builds its widget now.
+    bool Waiting() const { return waiting_; }
+    void BuildWidget();
+    virtual void BuildWaitingWidgets() { BuildWidget(); }
 
   protected:
     TControl(QWidget* widget, const char* name);
+    // For a control whose Qt widget is costly to build. Made in a hidden
+    // window (windows are made hidden at start, many never opened), it
+    // starts with a plain stand-in widget that keeps its bounds, Align,
+    // visibility, enabled state, hint, color and font; MakeWidget builds the
+    // real one when the window is first shown or a call needs it. The
+    // derived constructor ends with BuildIfShown.
+    struct BuiltOnShow {};
+    TControl(TWinControl* parent, const char* name, BuiltOnShow);
+    void BuildIfShown();
+    // Builds the real widget in parent with the state the control held.
+    virtual QWidget* MakeWidget(QWidget* parent);
     QWidget* widget_;
 
   private:
+    void ApplyColor();
+    void ApplyFont(const TFontSpec& spec);
     TAlign align_ = TAlign::alNone;
     TColor color_ = clBtnFace;
+    bool colorSet_ = false;
+    bool waiting_ = false;
+    std::unique_ptr<TFontSpec> heldFont_;
 };
 
 // A control that holds other controls.
@@ -124,6 +147,7 @@ class TWinControl : public TControl {
     void Own(TControl* child);
     // The child controls, in creation order.
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return children_; }
+    void BuildWaitingWidgets() override;
 
   protected:
     TWinControl(QWidget* widget, QWidget* client, const char* name);
@@ -245,6 +269,12 @@ class TEdit : public TControl {
 
     // Layer internals.
     bool numbersOnly_ = false;
+
+  private:
+    QWidget* MakeWidget(QWidget* parent) override;
+    // Held while the edit waits for its window's first show.
+    UnicodeString heldText_;
+    bool readOnly_ = false;
 };
 
 // The items of a list-like control.
@@ -269,6 +299,9 @@ class TListBox : public TControl {
     std::function<void(TMouseButton, TShiftState, int x, int y)> OnMouseDown;
 
   private:
+    // A list that waits for its window's first show has no items: the
+    // first one added builds it.
+    QWidget* MakeWidget(QWidget* parent) override;
     std::unique_ptr<TControlStrings> items_;
 };
 
@@ -347,7 +380,14 @@ class TMemo : public TControl {
     void ScrollToEnd();
 
   private:
+    // A memo that waits for its window's first show has no lines: the first
+    // one added builds it. Its settings are held until then.
+    QWidget* MakeWidget(QWidget* parent) override;
     std::unique_ptr<TControlStrings> lines_;
+    bool readOnly_ = false;
+    bool wordWrap_ = true;
+    bool scrollBarsSet_ = false;
+    TScrollStyle scrollBars_ = TScrollStyle::ssNone;
 };
 
 class TGroupBox : public TWinControl {

@@ -33,6 +33,13 @@ class FormWidget : public QWidget {
     void SetMenuBar(QWidget* bar) { layout_->setMenuBar(bar); }
     TForm* form = nullptr;
 
+    // Controls that wait for the window's first show are built before it,
+    // so that they show with the window.
+    void setVisible(bool visible) override {
+        if (visible && !isVisible() && form != nullptr) form->BuildWaitingWidgets();
+        QWidget::setVisible(visible);
+    }
+
   protected:
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);

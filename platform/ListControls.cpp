@@ -24,50 +24,56 @@ class TControlStrings : public TStrings {};
 
 namespace {
 
+// The items of a list box. A list that still waits for its window's first
+// show is empty; adding the first item builds its widget.
 class ListWidgetStrings : public TControlStrings {
   public:
-    explicit ListWidgetStrings(QListWidget* list) : list_(list) {}
-    int Count() const override { return list_->count(); }
+    explicit ListWidgetStrings(TListBox* owner) : owner_(owner) {}
+    int Count() const override { return owner_->Waiting() ? 0 : List()->count(); }
     UnicodeString Strings(int index) const override {
         Check(index, Count());
-        return FromQString(list_->item(index)->text());
+        return FromQString(List()->item(index)->text());
     }
     void Put(int index, const UnicodeString& text) override {
         Check(index, Count());
-        list_->item(index)->setText(ToQString(text));
+        List()->item(index)->setText(ToQString(text));
     }
     void Insert(int index, const UnicodeString& text) override {
         Check(index, Count() + 1);
-        const QSignalBlocker quiet(list_);
-        list_->insertItem(index, ToQString(text));
+        owner_->BuildWidget();
+        const QSignalBlocker quiet(List());
+        List()->insertItem(index, ToQString(text));
     }
     void Delete(int index) override {
         Check(index, Count());
-        const QSignalBlocker quiet(list_);
-        delete list_->takeItem(index);
+        const QSignalBlocker quiet(List());
+        delete List()->takeItem(index);
     }
     void Clear() override {
-        const QSignalBlocker quiet(list_);
-        list_->clear();
+        if (owner_->Waiting()) return;
+        const QSignalBlocker quiet(List());
+        List()->clear();
     }
     // The selection moves with the entry it was on.
     void Exchange(int first, int second) override {
         Check(first, Count());
         Check(second, Count());
-        const int selected = list_->currentRow();
-        const QString kept = list_->item(first)->text();
-        list_->item(first)->setText(list_->item(second)->text());
-        list_->item(second)->setText(kept);
-        const QSignalBlocker quiet(list_);
-        if (selected == first) list_->setCurrentRow(second);
-        if (selected == second) list_->setCurrentRow(first);
+        QListWidget* list = List();
+        const int selected = list->currentRow();
+        const QString kept = list->item(first)->text();
+        list->item(first)->setText(list->item(second)->text());
+        list->item(second)->setText(kept);
+        const QSignalBlocker quiet(list);
+        if (selected == first) list->setCurrentRow(second);
+        if (selected == second) list->setCurrentRow(first);
     }
 
   private:
     static void Check(int index, int limit) {
         if (index < 0 || index >= limit) IndexError(index);
     }
-    QListWidget* list_;
+    QListWidget* List() const { return static_cast<QListWidget*>(owner_->Widget()); }
+    TListBox* owner_;
 };
 
 // The combo box of the layer. An editable one builds its edit part (a line
@@ -161,30 +167,34 @@ class ComboStrings : public TControlStrings {
     ComboWidget* combo_;
 };
 
+// The lines of a memo. A memo that still waits for its window's first show
+// is empty; adding the first line builds its widget.
 class MemoStrings : public TControlStrings {
   public:
-    explicit MemoStrings(QPlainTextEdit* memo) : memo_(memo) {}
+    explicit MemoStrings(TMemo* owner) : owner_(owner) {}
     // A memo's text ends with a line end after its last line, which starts no
     // line of its own.
     int Count() const override {
-        QTextDocument* document = memo_->document();
+        if (owner_->Waiting()) return 0;
+        QTextDocument* document = Memo()->document();
         const int blocks = document->blockCount();
         return document->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
     }
     UnicodeString Strings(int index) const override {
         Check(index, Count());
-        return FromQString(memo_->document()->findBlockByNumber(index).text());
+        return FromQString(Memo()->document()->findBlockByNumber(index).text());
     }
     void Put(int index, const UnicodeString& text) override {
         Check(index, Count());
-        QTextCursor cursor(memo_->document()->findBlockByNumber(index));
+        QTextCursor cursor(Memo()->document()->findBlockByNumber(index));
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         cursor.insertText(ToQString(text));
     }
     void Insert(int index, const UnicodeString& text) override {
         const int count = Count();
         Check(index, count + 1);
-        QTextDocument* document = memo_->document();
+        owner_->BuildWidget();
+        QTextDocument* document = Memo()->document();
         if (index == count) {
             QTextCursor cursor(document);
             cursor.movePosition(QTextCursor::End);
@@ -197,7 +207,7 @@ class MemoStrings : public TControlStrings {
     }
     void Delete(int index) override {
         Check(index, Count());
-        QTextBlock block = memo_->document()->findBlockByNumber(index);
+        QTextBlock block = Memo()->document()->findBlockByNumber(index);
         QTextCursor cursor(block);
         QTextBlock next = block.next();
         if (next.isValid()) {
@@ -207,13 +217,16 @@ class MemoStrings : public TControlStrings {
         }
         cursor.removeSelectedText();
     }
-    void Clear() override { memo_->clear(); }
+    void Clear() override {
+        if (!owner_->Waiting()) Memo()->clear();
+    }
 
   private:
     static void Check(int index, int limit) {
         if (index < 0 || index >= limit) IndexError(index);
     }
-    QPlainTextEdit* memo_;
+    QPlainTextEdit* Memo() const { return static_cast<QPlainTextEdit*>(owner_->Widget()); }
+    TMemo* owner_;
 };
 
 }  // namespace
@@ -221,10 +234,13 @@ class MemoStrings : public TControlStrings {
 // ---------------------------------------------------------------- TListBox
 
 TListBox::TListBox(TWinControl* parent, const char* name)
-    : TControl(new QListWidget(ClientOf(parent)), name) {
+    : TControl(parent, name, BuiltOnShow{}), items_(std::make_unique<ListWidgetStrings>(this)) {
     parent->Own(this);
-    auto* list = static_cast<QListWidget*>(widget_);
-    items_ = std::make_unique<ListWidgetStrings>(list);
+    BuildIfShown();
+}
+
+QWidget* TListBox::MakeWidget(QWidget* parent) {
+    auto* list = new QListWidget(parent);
     QObject::connect(list, &QListWidget::itemClicked, list, [this] {
         if (OnClick) Dispatch(OnClick);
     });
@@ -246,15 +262,20 @@ TListBox::TListBox(TWinControl* parent, const char* name)
         }
         return false;
     });
+    return list;
 }
 
 TListBox::~TListBox() = default;
 
 TStrings& TListBox::Items() { return *items_; }
 const TStrings& TListBox::Items() const { return *items_; }
-int TListBox::ItemIndex() const { return static_cast<QListWidget*>(widget_)->currentRow(); }
+int TListBox::ItemIndex() const {
+    return Waiting() ? -1 : static_cast<QListWidget*>(widget_)->currentRow();
+}
 
+// A list that waits has no items, so no index selects one.
 void TListBox::SetItemIndex(int index) {
+    if (Waiting()) return;
     auto* list = static_cast<QListWidget*>(widget_);
     const QSignalBlocker quiet(list);
     if (index < 0 || index >= list->count()) {
@@ -267,12 +288,14 @@ void TListBox::SetItemIndex(int index) {
 }
 
 int TListBox::TopIndex() const {
+    if (Waiting()) return 0;
     auto* list = static_cast<QListWidget*>(widget_);
     QListWidgetItem* item = list->itemAt(0, 0);
     return item != nullptr ? list->row(item) : 0;
 }
 
 void TListBox::SetTopIndex(int index) {
+    if (Waiting()) return;
     auto* list = static_cast<QListWidget*>(widget_);
     if (QListWidgetItem* item = list->item(index)) {
         list->scrollToItem(item, QAbstractItemView::PositionAtTop);
@@ -373,11 +396,32 @@ void TComboBox::TypeText(const UnicodeString& text) {
 // ------------------------------------------------------------------- TMemo
 
 TMemo::TMemo(TWinControl* parent, const char* name)
-    : TControl(new qt::MemoWidget(ClientOf(parent)), name) {
+    : TControl(parent, name, BuiltOnShow{}), lines_(std::make_unique<MemoStrings>(this)) {
     parent->Own(this);
-    auto* memo = static_cast<qt::MemoWidget*>(widget_);
-    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    lines_ = std::make_unique<MemoStrings>(memo);
+    BuildIfShown();
+}
+
+namespace {
+
+void ApplyScrollBars(QPlainTextEdit* memo, TScrollStyle style) {
+    const bool horizontal = style == TScrollStyle::ssHorizontal || style == TScrollStyle::ssBoth;
+    const bool vertical = style == TScrollStyle::ssVertical || style == TScrollStyle::ssBoth;
+    memo->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+}
+
+QPlainTextEdit::LineWrapMode WrapModeOf(bool wrap) {
+    return wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
+}
+
+}  // namespace
+
+QWidget* TMemo::MakeWidget(QWidget* parent) {
+    auto* memo = new qt::MemoWidget(parent);
+    memo->setLineWrapMode(WrapModeOf(wordWrap_));
+    if (scrollBarsSet_) ApplyScrollBars(memo, scrollBars_);
+    if (readOnly_) memo->setReadOnly(true);
+    return memo;
 }
 
 TMemo::~TMemo() = default;
@@ -386,25 +430,28 @@ TStrings& TMemo::Lines() { return *lines_; }
 const TStrings& TMemo::Lines() const { return *lines_; }
 
 void TMemo::SetScrollBars(TScrollStyle style) {
-    auto* memo = static_cast<QPlainTextEdit*>(widget_);
-    const bool horizontal = style == TScrollStyle::ssHorizontal || style == TScrollStyle::ssBoth;
-    const bool vertical = style == TScrollStyle::ssVertical || style == TScrollStyle::ssBoth;
     // A horizontal scroll bar means lines are not wrapped.
-    memo->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-    memo->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    memo->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    wordWrap_ = style != TScrollStyle::ssHorizontal && style != TScrollStyle::ssBoth;
+    scrollBarsSet_ = true;
+    scrollBars_ = style;
+    if (Waiting()) return;
+    auto* memo = static_cast<QPlainTextEdit*>(widget_);
+    memo->setLineWrapMode(WrapModeOf(wordWrap_));
+    ApplyScrollBars(memo, style);
 }
 
 void TMemo::SetReadOnly(bool readOnly) {
-    static_cast<QPlainTextEdit*>(widget_)->setReadOnly(readOnly);
+    readOnly_ = readOnly;
+    if (!Waiting()) static_cast<QPlainTextEdit*>(widget_)->setReadOnly(readOnly);
 }
 
 void TMemo::SetWordWrap(bool wrap) {
-    static_cast<QPlainTextEdit*>(widget_)->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth
-                                                                : QPlainTextEdit::NoWrap);
+    wordWrap_ = wrap;
+    if (!Waiting()) static_cast<QPlainTextEdit*>(widget_)->setLineWrapMode(WrapModeOf(wrap));
 }
 
 void TMemo::ScrollToEnd() {
+    BuildWidget();
     auto* memo = static_cast<qt::MemoWidget*>(widget_);
     memo->TakeFont();  // the end is where the layout in that font puts it
     memo->moveCursor(QTextCursor::End);

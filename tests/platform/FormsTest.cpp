@@ -279,6 +279,100 @@ TEST(Edit, KeyDownSeesEnterAndTab) {
     EXPECT_EQ(keys, (std::vector<Word>{VK_RETURN, VK_TAB}));
 }
 
+// Edits, lists and memos made in a hidden window build their widgets when it
+// is first shown: what was set before is kept, and the tab order is the
+// order the controls were made in.
+TEST(Controls, StateSetBeforeTheFirstShowIsKept) {
+    ScriptedUser user;
+    TestForm form;
+    auto* first = new TEdit(&form, "First", u"one");
+    auto* button = new TButton(&form, "Button", u"OK");
+    auto* list = new TListBox(&form, "List");
+    auto* memo = new TMemo(&form, "Memo");
+    auto* hidden = new TEdit(&form, "Hidden");
+    auto* off = new TEdit(&form, "Off");
+    first->SetBounds(5, 6, 70, 21);
+    list->SetBounds(10, 40, 120, 90);
+    memo->SetAlign(TAlign::alBottom);
+    hidden->SetVisible(false);
+    off->SetEnabled(false);
+    form.SetClientSize(300, 200);
+    form.Show();
+
+    using Bounds = std::vector<int>;
+    EXPECT_EQ((Bounds{first->Left(), first->Top(), first->Width(), first->Height()}),
+              (Bounds{5, 6, 70, 21}));
+    EXPECT_EQ((Bounds{list->Left(), list->Top(), list->Width(), list->Height()}),
+              (Bounds{10, 40, 120, 90}));
+    EXPECT_EQ(memo->Width(), 300);
+    EXPECT_EQ(memo->Top(), 200 - memo->Height());
+    EXPECT_EQ(list->Name(), u"List");
+    EXPECT_FALSE(hidden->Visible());
+    EXPECT_TRUE(first->Visible());
+    EXPECT_FALSE(off->Enabled());
+    EXPECT_TRUE(first->Enabled());
+
+    ASSERT_TRUE(user.RunUntil(
+        [&] {
+            first->SetFocus();
+            return first->Focused();
+        },
+        2000));
+    first->PressKey(VK_TAB);
+    EXPECT_TRUE(button->Focused());
+}
+
+TEST(Edit, ReadOnlySetInAHiddenWindowRefusesTyping) {
+    ScriptedUser user;
+    TestForm form;
+    auto* edit = new TEdit(&form, "Edit", u"fixed");
+    edit->SetReadOnly(true);
+    edit->TypeText(u"x");
+    EXPECT_EQ(edit->Text(), u"fixed");
+    edit->SetReadOnly(false);
+    edit->TypeText(u"x");
+    EXPECT_EQ(edit->Text(), u"fixedx");
+}
+
+// The same steps give the same items, selection and clicks whether the list's
+// window is already shown or opens only afterwards.
+TEST(ListBox, ItemsAndClicksAreTheSameBeforeAndAfterTheWindowFirstShows) {
+    ScriptedUser user;
+    using Step = std::function<void(TListBox&)>;
+    const std::vector<Step> steps = {
+        [](TListBox& l) { l.SetItemIndex(0); },   [](TListBox& l) { l.SetTopIndex(0); },
+        [](TListBox& l) { l.Items().Clear(); },   [](TListBox& l) { l.ClickItem(0); },
+        [](TListBox& l) { l.Items().Add(u"a"); }, [](TListBox& l) { l.Items().Insert(0, u"b"); },
+        [](TListBox& l) { l.ClickItem(1); },      [](TListBox& l) { l.Items().Exchange(0, 1); },
+        [](TListBox& l) { l.Items().Delete(0); }, [](TListBox& l) { l.Items().Clear(); },
+    };
+    auto run = [&](bool shownFirst) {
+        TestForm form;
+        auto* list = new TListBox(&form, "List");
+        int clicks = 0;
+        list->OnClick = [&] { ++clicks; };
+        if (shownFirst) form.Show();
+        std::vector<std::vector<int>> seen;
+        auto look = [&] {
+            seen.push_back({list->Items().Count(), list->ItemIndex(), list->TopIndex(), clicks});
+        };
+        look();
+        for (const Step& step : steps) {
+            step(*list);
+            look();
+        }
+        form.Show();
+        list->Items().Add(u"after");
+        list->ClickItem(0);
+        look();
+        return seen;
+    };
+    const auto shownFirst = run(true);
+    EXPECT_EQ(run(false), shownFirst);
+    EXPECT_EQ(shownFirst[8], (std::vector<int>{2, 0, 0, 2}));  // exchanged with its selection
+    EXPECT_EQ(shownFirst.back(), (std::vector<int>{1, 0, 0, 3}));
+}
+
 TEST(Memo, LinesEndWithALineEnd) {
     ScriptedUser user;
     TestForm form;
