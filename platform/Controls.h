@@ -427,10 +427,26 @@ class TImage : public TControl {
     TImage(TWinControl* parent, const char* name);
     void SetAutoSize(bool on);
     // The shown picture.
-    const TBitmap& Picture() const { return picture_; }
+    const TBitmap& Picture() const {
+        DrawPendingPicture();
+        return picture_;
+    }
     void SetPicture(TBitmap picture);
+    // A picture made only when it is first needed, for windows that are made
+    // hidden and may never be opened: `draw` runs once, when the picture is
+    // first read (Picture, EditPicture, DrawPendingPicture) or the image is
+    // first shown, and at once if the image is shown now. Until then an
+    // auto-sized image takes the given size, the drawn picture's, so that the
+    // window lays out as it will with the picture. SetPicture in between
+    // drops the draw.
+    void SetPictureLater(int width, int height, std::function<TBitmap()> draw);
+    // Runs the draw that SetPictureLater left waiting, if there is one.
+    void DrawPendingPicture() const;
     // Redraws after the picture was changed in place.
-    TBitmap& EditPicture() { return picture_; }
+    TBitmap& EditPicture() {
+        DrawPendingPicture();
+        return picture_;
+    }
     void Invalidate();
     // What the image paints, read back from its widget (its whole size).
     TBitmap Painted() const;
@@ -451,7 +467,14 @@ class TImage : public TControl {
     std::function<void()> OnClick;
 
   private:
-    TBitmap picture_;
+    // Hands the picture to the widget and, when auto-sized, sizes it.
+    void Redraw() const;
+
+    // Mutable: a pending picture is drawn when first read.
+    mutable TBitmap picture_;
+    mutable std::function<TBitmap()> pendingDraw_;
+    int pendingWidth_ = 0;
+    int pendingHeight_ = 0;
     bool pressed_ = false;
     bool autoSize_ = false;
 };

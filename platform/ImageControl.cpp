@@ -3,7 +3,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "platform/Controls.h"
 #include "platform/QtSupport.h"
@@ -20,20 +22,22 @@ namespace {
 
 // The image's widget. It paints the exposed part of the picture from the
 // bitmap's pixels, so no second copy of a whole picture (a pixmap of the
-// same size) is held, and a change costs nothing until it is painted.
+// same size) is held, and a change costs nothing until it is painted. The
+// picture is read through the image, which draws one still pending.
 class ImageWidget : public QWidget {
   public:
-    ImageWidget(QWidget* parent, const TBitmap& picture) : QWidget(parent), picture_(picture) {}
+    ImageWidget(QWidget* parent, const TImage& image) : QWidget(parent), image_(image) {}
 
   protected:
     void paintEvent(QPaintEvent* event) override {
-        const QRect area = event->rect() & QRect(0, 0, picture_.Width(), picture_.Height());
+        const TBitmap& picture = image_.Picture();
+        const QRect area = event->rect() & QRect(0, 0, picture.Width(), picture.Height());
         if (area.isEmpty()) return;
         // 0x00BBGGRR words become opaque 0xFFRRGGBB, the painter's own
         // format; only the exposed part is converted.
         QImage part(area.size(), QImage::Format_RGB32);
         for (int y = 0; y < area.height(); ++y) {
-            const std::uint32_t* from = picture_.ScanLine(area.top() + y) + area.left();
+            const std::uint32_t* from = picture.ScanLine(area.top() + y) + area.left();
             auto* to = reinterpret_cast<std::uint32_t*>(part.scanLine(y));
             for (int x = 0; x < area.width(); ++x) {
                 const std::uint32_t bgr = from[x];
@@ -46,17 +50,19 @@ class ImageWidget : public QWidget {
     }
 
   private:
-    const TBitmap& picture_;
+    const TImage& image_;
 };
 
 }  // namespace
 
 TImage::TImage(TWinControl* parent, const char* name)
-    : TControl(new ImageWidget(ClientOf(parent), picture_), name) {
+    : TControl(new ImageWidget(ClientOf(parent), *this), name) {
     parent->Own(this);
     widget_->setMouseTracking(true);
     new EventHook(widget_, [this](QObject*, QEvent* event) {
         const auto type = event->type();
+        // Before the widget is first painted.
+        if (type == QEvent::Show) DrawPendingPicture();
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
             type != QEvent::MouseButtonRelease) {
             return false;
@@ -130,18 +136,44 @@ void TImage::Click() {
 
 void TImage::SetAutoSize(bool on) {
     autoSize_ = on;
-    Invalidate();
+    Redraw();
 }
 
 void TImage::SetPicture(TBitmap picture) {
+    pendingDraw_ = nullptr;
     picture_ = std::move(picture);
-    Invalidate();
+    Redraw();
 }
 
-void TImage::Invalidate() {
+void TImage::SetPictureLater(int width, int height, std::function<TBitmap()> draw) {
+    pendingDraw_ = std::move(draw);
+    pendingWidth_ = width;
+    pendingHeight_ = height;
+    if (widget_->isVisible()) {
+        DrawPendingPicture();
+    } else {
+        Redraw();
+    }
+}
+
+void TImage::DrawPendingPicture() const {
+    if (!pendingDraw_) return;
+    // Taken out before it runs, so that what it reads of this image does
+    // not run it again.
+    const std::function<TBitmap()> draw = std::exchange(pendingDraw_, nullptr);
+    picture_ = draw();
+    assert(picture_.Width() == pendingWidth_ && picture_.Height() == pendingHeight_);
+    Redraw();
+}
+
+void TImage::Invalidate() { Redraw(); }
+
+void TImage::Redraw() const {
     widget_->update();
     if (autoSize_) {
-        widget_->resize(picture_.Width(), picture_.Height());
+        const bool pending = static_cast<bool>(pendingDraw_);
+        widget_->resize(pending ? pendingWidth_ : picture_.Width(),
+                        pending ? pendingHeight_ : picture_.Height());
         qt::RelayoutParentOf(widget_);
         if (auto* content = dynamic_cast<qt::ScrollContent*>(widget_->parentWidget())) {
             content->FitToViewport();

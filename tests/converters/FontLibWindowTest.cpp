@@ -55,6 +55,35 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 
 const platform::TFontSpec kRealFont{u"WenQuanYi Micro Hei", 16};
 
+// A preview image as the window shows it: its place, then its picture.
+struct PreviewView {
+    int left, top, width, height;
+    std::vector<std::uint32_t> pixels;
+    bool operator==(const PreviewView&) const = default;
+};
+
+PreviewView ViewOf(const platform::TImage& image) {
+    PreviewView view{image.Left(), image.Top(), image.Width(), image.Height(), {}};
+    view.pixels = image.Picture().Pixels();
+    return view;
+}
+
+// The glyph and both previews.
+struct SampleView {
+    PreviewView system, user;
+    int width, height;
+    std::vector<std::uint32_t> glyph;
+    bool operator==(const SampleView&) const = default;
+};
+
+SampleView ViewOf(const TForm4& form) {
+    SampleView view{ViewOf(*form.Image2), ViewOf(*form.Image1), 0, 0, {}};
+    view.width = form.Glyph().Width();
+    view.height = form.Glyph().Height();
+    view.glyph = form.Glyph().Pixels();
+    return view;
+}
+
 class FontWindow : public ::testing::Test {
   protected:
     platform::ScriptedUser user;
@@ -134,6 +163,40 @@ TEST_F(FontWindow, OpensWithItsDefaults) {
     EXPECT_EQ(form->Image1->Picture().Width(), 65);
     EXPECT_EQ(form->Image2->Picture().Height(), 65);
     EXPECT_TRUE(user.Messages().empty());
+}
+
+// The first sample is drawn when it is first needed, with the settings the
+// window opened with: settings changed before then leave it as drawing it
+// at once would have made it ("测  试" on 华 draws it at once).
+TEST_F(FontWindow, TheFirstSampleKeepsTheSettingsTheWindowOpenedWith) {
+    TForm4 changed;
+    changed.FontDialog1.Font = platform::TFontSpec{kRealFont.Name, 30};
+    changed.EditFW->SetText(u"24");
+    changed.EditFH->SetText(u"20");
+    changed.RadioGroup2->SetItemIndex(1);
+    changed.CheckBoxX->SetChecked(true);
+    changed.CheckBoxY->SetChecked(true);
+    changed.EditCTLimit->SetText(u"0");
+    const SampleView later = ViewOf(changed);
+    form->Edit2->SetText(u"华");
+    form->ButtonCHINPUT->Click();
+    EXPECT_EQ(later, ViewOf(*form));
+    EXPECT_EQ(later.user.width, 65);
+}
+
+// A run draws over the glyph, not the previews: these keep the first sample
+// even when the run comes before anything needed it.
+TEST_F(FontWindow, ARunBeforeTheFirstSampleIsNeededLeavesItInThePreviews) {
+    const TForm4 opened;
+    const SampleView sample = ViewOf(opened);
+    SetCell(8, 1);
+    SetLimit(256);
+    Generate(form->BtnAsciiBin, "ascii");
+    EXPECT_EQ(FileOf("ascii.bin"), Bytes(94, 0xFF));
+    EXPECT_EQ(form->Glyph().Width(), 8);
+    EXPECT_EQ(form->Glyph().Height(), 1);
+    EXPECT_EQ(ViewOf(*form->Image2), sample.system);
+    EXPECT_EQ(ViewOf(*form->Image1), sample.user);
 }
 
 TEST_F(FontWindow, ShowingGivesTheNumericEditsTheDigitsOnlyStyle) {

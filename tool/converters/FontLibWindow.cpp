@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "tool/converters/FontLibCodes.h"
@@ -76,20 +77,22 @@ TForm4::TForm4() : TForm("Form4") {
     GlyphBitmap.SetSize(16, 16);
     // 3. Centred on the screen.
     CenterOnScreen();
-    // 4. The first sample, by the system's locale.
+    // 4. The first sample, by the system's locale. Drawing it loads the
+    // font and the character mappings, work that a window which is never
+    // opened does not need: it is drawn when first needed, in the style
+    // taken now.
     TraditionalSystem = IsTraditionalChineseSystem() ? 1 : 0;
     if (TraditionalSystem == 1) {
         ComboBoxCode->SetItemIndex(1);
         ComboBoxCode->SetEnabled(false);
         Edit1->SetText(u"B5D8");
-        RenderGlyphAnsi(kTraditionalSample);
     } else {
         ComboBoxCode->SetItemIndex(0);
         Edit1->SetText(u"BBAA");
-        RenderGlyph(ToSimplifiedChinese(kSimplifiedSample));
     }
+    firstSample_ = DefaultSampleStyle();
     // 5. Previews.
-    ShowGlyphPreviews(GlyphBitmap, GlyphBitmap.Width(), GlyphBitmap.Height());
+    ShowFirstSamplePreviews();
     // 6. The code range of the chosen set.
     const int set = TraditionalSystem == 1 ? 1 : 0;
     EditUNIS->SetText(HexCode4(static_cast<std::uint32_t>(CodeStartTable[set])));
@@ -283,26 +286,65 @@ void TForm4::EditCTLimitKeyUp() {
 
 // ------------------------------------------------------------ one glyph
 
-void TForm4::DrawGlyphCell(const UnicodeString& text, TColor background, TColor ink) {
-    const int width = StrToInt(EditFW->Text());
-    const int height = StrToInt(EditFH->Text());
-    TFontSpec font = FontDialog1.Font;
-    font.Color = ink;
-    glyphCanvas_.DrawCell(GlyphBitmap, width, height, font, background, TextOriginX, TextOriginY,
-                          text);
+TForm4::GlyphStyle TForm4::CurrentGlyphStyle(TColor background, TColor ink, bool gray) const {
+    GlyphStyle style;
+    style.width = StrToInt(EditFW->Text());
+    style.height = StrToInt(EditFH->Text());
+    style.font = FontDialog1.Font;
+    style.font.Color = ink;
+    style.background = background;
+    style.originX = TextOriginX;
+    style.originY = TextOriginY;
     const int turn = RadioGroup2->ItemIndex();
-    if (turn == 1 || turn == 2) GlyphBitmap = RotateGlyph(GlyphBitmap);
-    if (CheckBoxX->Checked()) MirrorGlyphColumns(GlyphBitmap);
-    if (CheckBoxY->Checked()) MirrorGlyphRows(GlyphBitmap);
+    style.turn = turn == 1 ? GlyphTurn::Right90 : turn == 2 ? GlyphTurn::Left90 : GlyphTurn::None;
+    style.reverseX = CheckBoxX->Checked();
+    style.reverseY = CheckBoxY->Checked();
+    style.gray = gray;
+    return style;
+}
+
+void TForm4::DrawGlyph(TGlyphCanvas& canvas, TBitmap& glyph, const UnicodeString& text,
+                       const GlyphStyle& style) {
+    canvas.DrawCell(glyph, style.width, style.height, style.font, style.background, style.originX,
+                    style.originY, text);
+    if (style.turn != GlyphTurn::None) glyph = RotateGlyphBitmap(glyph, style.turn);
+    if (style.reverseX) MirrorGlyphColumns(glyph);
+    if (style.reverseY) MirrorGlyphRows(glyph);
+    if (style.gray) ConvertGlyphToGray(glyph);
+}
+
+// Every glyph but the first sample is drawn here. A first sample still
+// waiting is drawn first, with its previews, so that what is drawn now is
+// not drawn over later and the previews show what they would have shown.
+void TForm4::DrawOverGlyph(const UnicodeString& text, const GlyphStyle& style) {
+    DrawFirstSample();
+    Image2->DrawPendingPicture();
+    Image1->DrawPendingPicture();
+    DrawGlyph(glyphCanvas_, GlyphBitmap, text, style);
 }
 
 void TForm4::RenderGlyph(const UnicodeString& text) {
-    DrawGlyphCell(text, clWhite, clBlack);
-    ConvertGlyphToGray(GlyphBitmap);
+    DrawOverGlyph(text, CurrentGlyphStyle(clWhite, clBlack, true));
 }
 
 void TForm4::RenderGlyphAnsi(const AnsiString& text) {
-    DrawGlyphCell(AnsiToUnicode(text), kAnsiBackground, kAnsiInk);
+    DrawOverGlyph(AnsiToUnicode(text), CurrentGlyphStyle(kAnsiBackground, kAnsiInk, false));
+}
+
+TForm4::GlyphStyle TForm4::DefaultSampleStyle() const {
+    return TraditionalSystem == 1 ? CurrentGlyphStyle(kAnsiBackground, kAnsiInk, false)
+                                  : CurrentGlyphStyle(clWhite, clBlack, true);
+}
+
+UnicodeString TForm4::DefaultSampleText() const {
+    return TraditionalSystem == 1 ? AnsiToUnicode(kTraditionalSample)
+                                  : ToSimplifiedChinese(kSimplifiedSample);
+}
+
+void TForm4::DrawFirstSample() const {
+    if (!firstSample_) return;
+    const GlyphStyle style = *std::exchange(firstSample_, std::nullopt);
+    DrawGlyph(glyphCanvas_, GlyphBitmap, DefaultSampleText(), style);
 }
 
 void TForm4::PackGlyph(std::span<std::uint8_t> out) {
@@ -318,13 +360,6 @@ UnicodeString TForm4::ToTraditionalChinese(const AnsiString& bytes) const {
 }
 
 UnicodeString TForm4::Big5ToGbk(const AnsiString& bytes) const { return pixmodo::Big5ToGbk(bytes); }
-
-TBitmap TForm4::RotateGlyph(const TBitmap& source) const {
-    const int turn = RadioGroup2->ItemIndex();
-    return RotateGlyphBitmap(source, turn == 1   ? GlyphTurn::Right90
-                                     : turn == 2 ? GlyphTurn::Left90
-                                                 : GlyphTurn::None);
-}
 
 bool TForm4::IsTraditionalChineseSystem() const { return SystemDefaultLCID() == 1028; }
 
@@ -379,6 +414,31 @@ void TForm4::ShowGlyphPreviews(const TBitmap& bitmap, int, int) {
     CentreIn(Image2, GroupBoxSyst);
     PaintZoomedBlackWhite(ZoomGridBitmap, bitmap, StrToInt(EditCTLimit->Text()));
     Image1->SetPicture(ZoomGridBitmap);
+    CentreIn(Image1, GroupBoxUser);
+}
+
+// The first sample's previews, drawn when first needed from the sample and
+// the gray limit of now. Their size follows from the cell's, so the images
+// are sized and placed now as the drawn previews place them.
+void TForm4::ShowFirstSamplePreviews() {
+    const GlyphStyle& style = *firstSample_;
+    const bool turned = style.turn != GlyphTurn::None;
+    const int width = ZoomedExtent(turned ? style.height : style.width);
+    const int height = ZoomedExtent(turned ? style.width : style.height);
+    const int grayLimit = StrToInt(EditCTLimit->Text());
+    Image2->SetPictureLater(width, height, [this] {
+        DrawFirstSample();
+        TBitmap preview;
+        PaintZoomedGlyph(preview, GlyphBitmap);
+        return preview;
+    });
+    CentreIn(Image2, GroupBoxSyst);
+    Image1->SetPictureLater(width, height, [this, grayLimit] {
+        DrawFirstSample();
+        TBitmap preview;
+        PaintZoomedBlackWhite(preview, GlyphBitmap, grayLimit);
+        return preview;
+    });
     CentreIn(Image1, GroupBoxUser);
 }
 
@@ -588,13 +648,7 @@ void TForm4::SetRunControlsEnabled(bool enabled) {
     }
 }
 
-void TForm4::RenderRunSample() {
-    if (TraditionalSystem == 1) {
-        RenderGlyphAnsi(kTraditionalSample);
-    } else {
-        RenderGlyph(ToSimplifiedChinese(kSimplifiedSample));
-    }
-}
+void TForm4::RenderRunSample() { DrawOverGlyph(DefaultSampleText(), DefaultSampleStyle()); }
 
 int TForm4::RunGlyphs(std::size_t glyphCount, const PrefixBuilder& prefix,
                       const std::function<void(std::size_t)>& render,

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/Forms.h"
 #include "platform/GlyphCanvas.h"
+#include "tool/converters/GlyphTransform.h"
 
 namespace pixmodo {
 
@@ -79,8 +81,12 @@ class TForm4 : public platform::TForm {
     void BtnStringBinClick();
     void BtnAsciiBinClick();
 
-    // The rendered glyph cell (after rotation, mirroring and gray).
-    const platform::TBitmap& Glyph() const { return GlyphBitmap; }
+    // The rendered glyph cell (after rotation, mirroring and gray); the
+    // first sample's if nothing else was drawn yet.
+    const platform::TBitmap& Glyph() const {
+        DrawFirstSample();
+        return GlyphBitmap;
+    }
     int OriginX() const { return TextOriginX; }
     int OriginY() const { return TextOriginY; }
     // True while a generator run goes on.
@@ -90,16 +96,38 @@ class TForm4 : public platform::TForm {
     void CreateControls();
     void ShowSample();
 
+    // What drawing a glyph takes from the window's controls.
+    struct GlyphStyle {
+        int width = 0;
+        int height = 0;
+        platform::TFontSpec font;  // its Color is the ink
+        platform::TColor background = 0;
+        int originX = 0;
+        int originY = 0;
+        GlyphTurn turn = GlyphTurn::None;
+        bool reverseX = false;
+        bool reverseY = false;
+        bool gray = false;  // converted to gray after the turn and mirrors
+    };
+
     // Drawing one glyph.
     void RenderGlyph(const platform::UnicodeString& text);
     void RenderGlyphAnsi(const platform::AnsiString& text);
-    void DrawGlyphCell(const platform::UnicodeString& text, platform::TColor background,
-                       platform::TColor ink);
+    GlyphStyle CurrentGlyphStyle(platform::TColor background, platform::TColor ink,
+                                 bool gray) const;
+    static void DrawGlyph(platform::TGlyphCanvas& canvas, platform::TBitmap& glyph,
+                          const platform::UnicodeString& text, const GlyphStyle& style);
+    void DrawOverGlyph(const platform::UnicodeString& text, const GlyphStyle& style);
+    // The window's first sample: 華 in the code page colours on a BIG5
+    // system, else 华 in gray.
+    GlyphStyle DefaultSampleStyle() const;
+    platform::UnicodeString DefaultSampleText() const;
+    void ShowFirstSamplePreviews();
+    void DrawFirstSample() const;
     void PackGlyph(std::span<std::uint8_t> out);
     platform::UnicodeString ToSimplifiedChinese(const platform::AnsiString& bytes) const;
     platform::UnicodeString ToTraditionalChinese(const platform::AnsiString& bytes) const;
     platform::UnicodeString Big5ToGbk(const platform::AnsiString& bytes) const;
-    platform::TBitmap RotateGlyph(const platform::TBitmap& source) const;
     void BuildZoomGrid(int width, int height);
     void PaintZoomCell(platform::TBitmap& bitmap, int x, platform::TColor colour, int y);
     void ShowGlyphPreviews(const platform::TBitmap& bitmap, int width, int height);
@@ -142,9 +170,15 @@ class TForm4 : public platform::TForm {
     std::int32_t TraditionalSystem = 0;
     std::vector<std::uint8_t> OutputBuffer;
     platform::TBitmap ZoomGridBitmap;
-    platform::TBitmap GlyphBitmap;
+    // The style of the first sample while it waits to be drawn: it is drawn
+    // when first needed (the glyph or a preview read, the window shown, or
+    // another glyph drawn over it) as the controls stood when the window was
+    // made. Mutable with the glyph and canvas, since reading the glyph may
+    // draw it.
+    mutable std::optional<GlyphStyle> firstSample_;
+    mutable platform::TBitmap GlyphBitmap;
     // Draws every glyph, keeping the font and painting set up between them.
-    platform::TGlyphCanvas glyphCanvas_;
+    mutable platform::TGlyphCanvas glyphCanvas_;
 
     // One run at a time: the window has one output buffer, and the cell
     // size and rotation stay fixed while a run goes on.

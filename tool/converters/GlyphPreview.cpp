@@ -8,7 +8,7 @@ void BuildZoomGrid(TBitmap& grid, int width, int height) {
     // 64-bit sizes: the bitmap refuses what is too large before anything
     // is allocated.
     platform::CheckBitmapSize(4LL * width + 1, 4LL * height + 1);
-    grid.SetSize(4 * width + 1, 4 * height + 1);
+    grid.SetSize(ZoomedExtent(width), ZoomedExtent(height));
     grid.Fill(kZoomGridColour);
     for (int i = 0; i < height; ++i) {
         for (int j = 0; j < width; ++j) PaintZoomCell(grid, 4 * j + 1, 0xFFFFFF, 4 * i + 1);

@@ -10,6 +10,9 @@ namespace pixmodo {
 
 constexpr std::uint32_t kZoomGridColour = 0x777777;
 
+// The grid's side for a glyph side of so many pixels.
+constexpr int ZoomedExtent(int glyphPixels) { return 4 * glyphPixels + 1; }
+
 // The grid makes the bitmap (4W + 1) x (4H + 1), gray, with a white cell
 // at (4j + 1, 4i + 1) for every glyph pixel (j, i).
 void BuildZoomGrid(platform::TBitmap& grid, int width, int height);
