@@ -200,14 +200,15 @@ void BM_UnicodeLibrary(benchmark::State& state) {
 }
 
 // The font window's share of the program's start-up: its first creation
-// in a process, with what that first creation sets up (fonts, mappings).
+// in a process, with what that first creation sets up. The first sample
+// glyph waits until something needs it, so it is not read here.
 void BM_FontWindowFirstCreation(benchmark::State& state) {
     platform::ScriptedUser user;  // starts the application
     double cpu = 0;
     for (auto _ : state) {
         const ChildTimes times = TimesInChild([] {
             const pixmodo::TForm4 form;
-            return form.Glyph().Width() == 16;
+            return form.Caption() == u"Creat Chinese Font Lib ";
         });
         if (times.wall < 0) {
             state.SkipWithError("the window failed");
