@@ -391,6 +391,47 @@ TEST(Memo, LinesEndWithALineEnd) {
     EXPECT_EQ(memo->Lines().Count(), 0);
 }
 
+// A memo in a hidden window keeps its lines until it is first shown: the same
+// edits give the same lines whether the window is already shown or opens
+// only afterwards, line breaks inside a line's text included.
+TEST(Memo, LinesAreTheSameBeforeAndAfterTheWindowFirstShows) {
+    ScriptedUser user;
+    using Step = std::function<void(TStrings&)>;
+    const std::vector<Step> steps = {
+        [](TStrings& l) { l.Clear(); },
+        [](TStrings& l) { l.Add(u"a\nb"); },
+        [](TStrings& l) { l.Put(0, u"x\r\ny\rz"); },
+        [](TStrings& l) { l.Insert(1, u"mid\u2029dle"); },
+        [](TStrings& l) { l.Put(l.Count() - 1, u""); },
+        [](TStrings& l) { l.Add(u"end"); },
+        [](TStrings& l) { l.Delete(l.Count() - 1); },
+        [](TStrings& l) { l.Delete(0); },
+        [](TStrings& l) { l.Exchange(0, 1); },
+        [](TStrings& l) { l.Insert(l.Count(), u"tail"); },
+        [](TStrings& l) { l.SetText(u"one\r\ntwo\n"); },
+        [](TStrings& l) { l.Put(1, u"2\n"); },
+    };
+    auto run = [&](bool shownFirst) {
+        TestForm form;
+        auto* memo = new TMemo(&form, "Memo");
+        if (shownFirst) form.Show();
+        std::vector<UnicodeString> seen;
+        for (const Step& step : steps) {
+            step(memo->Lines());
+            seen.push_back(memo->Lines().Text());
+        }
+        form.Show();
+        seen.push_back(memo->Lines().Text());
+        memo->Lines().Add(u"after");
+        seen.push_back(memo->Lines().Text());
+        return seen;
+    };
+    const auto shownFirst = run(true);
+    EXPECT_EQ(run(false), shownFirst);
+    EXPECT_EQ(shownFirst[3], u"x\r\nmid\r\ndle\r\ny\r\nz\r\nb\r\n");
+    EXPECT_EQ(shownFirst.back(), u"one\r\n2\r\n\r\nafter\r\n");
+}
+
 TEST(Events, AnExceptionInAHandlerGoesToTheExceptionBox) {
     ScriptedUser user;
     TestForm form;
