@@ -139,12 +139,7 @@ void TControl::SetFont(const TFontSpec& spec) {
 }
 
 void TControl::ApplyFont(const TFontSpec& spec) {
-    const QFont font = qt::ToQFont(spec);
-    if (auto* memo = dynamic_cast<qt::MemoWidget*>(widget_)) {
-        memo->SetFontWhenShown(font);
-    } else {
-        widget_->setFont(font);
-    }
+    widget_->setFont(qt::ToQFont(spec));
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::WindowText, qt::ToQColor(spec.Color));
     palette.setColor(QPalette::Text, qt::ToQColor(spec.Color));

@@ -482,7 +482,7 @@ QPlainTextEdit::LineWrapMode WrapModeOf(bool wrap) {
 }  // namespace
 
 QWidget* TMemo::MakeWidget(QWidget* parent) {
-    auto* memo = new qt::MemoWidget(parent);
+    auto* memo = new QPlainTextEdit(parent);
     memo->setLineWrapMode(WrapModeOf(wordWrap_));
     if (scrollBarsSet_) ApplyScrollBars(memo, scrollBars_);
     if (readOnly_) memo->setReadOnly(true);
@@ -518,8 +518,7 @@ void TMemo::SetWordWrap(bool wrap) {
 
 void TMemo::ScrollToEnd() {
     BuildWidget();
-    auto* memo = static_cast<qt::MemoWidget*>(widget_);
-    memo->TakeFont();  // the end is where the layout in that font puts it
+    auto* memo = static_cast<QPlainTextEdit*>(widget_);
     memo->moveCursor(QTextCursor::End);
     memo->ensureCursorVisible();
 }

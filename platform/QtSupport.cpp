@@ -125,23 +125,6 @@ QFont ToQFont(const TFontSpec& spec) {
     return font;
 }
 
-void MemoWidget::SetFontWhenShown(const QFont& font) {
-    font_ = font;
-    if (window()->isVisible()) TakeFont();
-}
-
-void MemoWidget::TakeFont() {
-    if (!font_) return;
-    const QFont font = *font_;
-    font_.reset();
-    setFont(font);
-}
-
-bool MemoWidget::event(QEvent* event) {
-    if (event->type() == QEvent::Show) TakeFont();
-    return QPlainTextEdit::event(event);
-}
-
 Word VirtualKeyOf(int qtKey) {
     switch (qtKey) {
         case Qt::Key_Return:

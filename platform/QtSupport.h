@@ -5,11 +5,9 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QObject>
-#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
-#include <optional>
 
 #include "platform/Controls.h"
 
@@ -112,22 +110,6 @@ inline TMouseButton MouseButtonOf(Qt::MouseButton button) {
     if (button == Qt::MiddleButton) return TMouseButton::mbMiddle;
     return TMouseButton::mbLeft;
 }
-
-// The memo's widget. A memo lays its whole text out again in a new font; in
-// a hidden window (windows are made hidden at start, many never opened) it
-// takes the font when first shown, or when something needs the layout.
-class MemoWidget : public QPlainTextEdit {
-  public:
-    explicit MemoWidget(QWidget* parent) : QPlainTextEdit(parent) {}
-    void SetFontWhenShown(const QFont& font);
-    void TakeFont();
-
-  protected:
-    bool event(QEvent* event) override;
-
-  private:
-    std::optional<QFont> font_;
-};
 
 // Forwards an event of a widget to a function (keys, mouse).
 class EventHook : public QObject {
