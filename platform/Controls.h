@@ -380,8 +380,8 @@ class TMemo : public TControl {
     void ScrollToEnd();
 
   private:
-    // A memo that waits for its window's first show holds its lines and
-    // settings until then.
+    // A memo that waits for its window's first show has no lines: the first
+    // one added builds it. Its settings are held until then.
     QWidget* MakeWidget(QWidget* parent) override;
     std::unique_ptr<TControlStrings> lines_;
     bool readOnly_ = false;

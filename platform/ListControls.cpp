@@ -9,7 +9,6 @@
 
 #include "platform/Controls.h"
 #include "platform/QtSupport.h"
-#include "platform/TextBlocks.h"
 
 namespace platform {
 
@@ -168,97 +167,35 @@ class ComboStrings : public TControlStrings {
     ComboWidget* combo_;
 };
 
-// The lines of a memo. A memo's text ends with a line end after its last
-// line, which starts no line of its own.
-//
-// A memo that waits for its window's first show keeps its lines as the
-// blocks its document would make of them, and the edits made; building the
-// memo makes the same edits on its document, so that its text, cursor and
-// undo steps are as if it had been there all along.
+// The lines of a memo. A memo that still waits for its window's first show
+// is empty; adding the first line builds its widget.
 class MemoStrings : public TControlStrings {
   public:
     explicit MemoStrings(TMemo* owner) : owner_(owner) {}
-
+    // A memo's text ends with a line end after its last line, which starts no
+    // line of its own.
     int Count() const override {
-        if (!owner_->Waiting()) return CountIn(Memo());
-        const std::size_t blocks = held_.Count();
-        return static_cast<int>(held_.Block(blocks - 1).empty() ? blocks - 1 : blocks);
+        if (owner_->Waiting()) return 0;
+        QTextDocument* document = Memo()->document();
+        const int blocks = document->blockCount();
+        return document->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
     }
     UnicodeString Strings(int index) const override {
         Check(index, Count());
-        if (owner_->Waiting()) return held_.Block(static_cast<std::size_t>(index));
         return FromQString(Memo()->document()->findBlockByNumber(index).text());
     }
     void Put(int index, const UnicodeString& text) override {
         Check(index, Count());
-        if (!owner_->Waiting()) return PutIn(Memo(), index, text);
-        held_.Put(static_cast<std::size_t>(index), text);
-        edits_.push_back({Edit::kPut, index, text});
+        QTextCursor cursor(Memo()->document()->findBlockByNumber(index));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(ToQString(text));
     }
     void Insert(int index, const UnicodeString& text) override {
         const int count = Count();
         Check(index, count + 1);
-        if (!owner_->Waiting()) return InsertIn(Memo(), index, text);
+        owner_->BuildWidget();
+        QTextDocument* document = Memo()->document();
         if (index == count) {
-            // At the end: after a line break of its own when the last block
-            // has text.
-            std::size_t last = held_.Count() - 1;
-            if (!held_.Block(last).empty()) {
-                held_.Insert(last, held_.Block(last).size(), u"\n");
-                ++last;
-            }
-            held_.Insert(last, 0, text + u'\n');
-        } else {
-            held_.Insert(static_cast<std::size_t>(index), 0, text + u'\n');
-        }
-        edits_.push_back({Edit::kInsert, index, text});
-    }
-    void Delete(int index) override {
-        Check(index, Count());
-        if (!owner_->Waiting()) return DeleteIn(Memo(), index);
-        held_.Remove(static_cast<std::size_t>(index));
-        edits_.push_back({Edit::kDelete, index, {}});
-    }
-    // Clearing a memo also clears its undo steps: what came before is gone.
-    void Clear() override {
-        if (!owner_->Waiting()) return Memo()->clear();
-        held_.Clear();
-        edits_.clear();
-    }
-
-    // The edits made while the memo waited, made on its new widget.
-    void MakeEdits(QPlainTextEdit* memo) {
-        for (const Edit& edit : edits_) {
-            switch (edit.kind) {
-                case Edit::kPut:
-                    PutIn(memo, edit.index, edit.text);
-                    break;
-                case Edit::kInsert:
-                    InsertIn(memo, edit.index, edit.text);
-                    break;
-                case Edit::kDelete:
-                    DeleteIn(memo, edit.index);
-                    break;
-            }
-        }
-        edits_.clear();
-        held_.Clear();
-    }
-
-  private:
-    static int CountIn(QPlainTextEdit* memo) {
-        QTextDocument* document = memo->document();
-        const int blocks = document->blockCount();
-        return document->lastBlock().text().isEmpty() ? blocks - 1 : blocks;
-    }
-    static void PutIn(QPlainTextEdit* memo, int index, const UnicodeString& text) {
-        QTextCursor cursor(memo->document()->findBlockByNumber(index));
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        cursor.insertText(ToQString(text));
-    }
-    static void InsertIn(QPlainTextEdit* memo, int index, const UnicodeString& text) {
-        QTextDocument* document = memo->document();
-        if (index == CountIn(memo)) {
             QTextCursor cursor(document);
             cursor.movePosition(QTextCursor::End);
             if (!document->lastBlock().text().isEmpty()) cursor.insertText(QStringLiteral("\n"));
@@ -268,8 +205,9 @@ class MemoStrings : public TControlStrings {
             cursor.insertText(ToQString(text) + QLatin1Char('\n'));
         }
     }
-    static void DeleteIn(QPlainTextEdit* memo, int index) {
-        QTextBlock block = memo->document()->findBlockByNumber(index);
+    void Delete(int index) override {
+        Check(index, Count());
+        QTextBlock block = Memo()->document()->findBlockByNumber(index);
         QTextCursor cursor(block);
         QTextBlock next = block.next();
         if (next.isValid()) {
@@ -279,19 +217,16 @@ class MemoStrings : public TControlStrings {
         }
         cursor.removeSelectedText();
     }
+    void Clear() override {
+        if (!owner_->Waiting()) Memo()->clear();
+    }
+
+  private:
     static void Check(int index, int limit) {
         if (index < 0 || index >= limit) IndexError(index);
     }
     QPlainTextEdit* Memo() const { return static_cast<QPlainTextEdit*>(owner_->Widget()); }
-
-    struct Edit {
-        enum Kind { kPut, kInsert, kDelete } kind;
-        int index;
-        UnicodeString text;
-    };
     TMemo* owner_;
-    TTextBlocks held_;
-    std::vector<Edit> edits_;
 };
 
 }  // namespace
@@ -486,7 +421,6 @@ QWidget* TMemo::MakeWidget(QWidget* parent) {
     memo->setLineWrapMode(WrapModeOf(wordWrap_));
     if (scrollBarsSet_) ApplyScrollBars(memo, scrollBars_);
     if (readOnly_) memo->setReadOnly(true);
-    static_cast<MemoStrings&>(*lines_).MakeEdits(memo);
     return memo;
 }
 

@@ -391,9 +391,8 @@ TEST(Memo, LinesEndWithALineEnd) {
     EXPECT_EQ(memo->Lines().Count(), 0);
 }
 
-// A memo in a hidden window keeps its lines until it is first shown: the same
-// edits give the same lines whether the window is already shown or opens
-// only afterwards, line breaks inside a line's text included.
+// The same edits give the same lines whether the memo's window is already
+// shown or opens only afterwards, line breaks inside a line's text included.
 TEST(Memo, LinesAreTheSameBeforeAndAfterTheWindowFirstShows) {
     ScriptedUser user;
     using Step = std::function<void(TStrings&)>;
