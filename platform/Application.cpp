@@ -4,8 +4,8 @@
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
-#include <atomic>
 #include <functional>
+#include <utility>
 
 #include "platform/Controls.h"
 #include "platform/FirstPaintWatch.h"
@@ -18,10 +18,11 @@ namespace {
 TApplication theApplication;
 TScreen theScreen;
 
-// Start-up work waiting for the main window's first paint.
-enum class StartupState { Done, Pending, Running, Failed };
-std::atomic<StartupState> startupState{StartupState::Done};
+// Start-up work waiting for the main window's first paint, and whether it
+// failed. Handlers are dispatched on the window thread only (worker threads
+// hand theirs over), so these need no lock.
 std::function<void()> startupWork;
+bool startupFailed = false;
 
 }  // namespace
 
@@ -48,34 +49,29 @@ void TApplication::Adopt(TForm* form, std::function<void()> forget) {
 void TApplication::Run(std::function<void()> work) {
     Initialize();
     terminated_ = false;
-    if (work) {
-        startupWork = std::move(work);
-        // Watched from before the show, so that no paint is missed.
-        AfterFirstPaint([] { FinishPendingStartup(); });
-    }
+    // Watched from before the show, so that no paint is missed.
+    if (work) AfterFirstPaint([] { FinishPendingStartup(); });
     if (mainForm_ != nullptr) mainForm_->Show();
-    // Set only now: the main window's own show event runs before the work.
-    if (startupWork) startupState = StartupState::Pending;
+    // Left waiting only now: the main window's own show event runs before
+    // the work.
+    startupWork = std::move(work);
     ReportStartupWhenAsked([] { Application->Terminate(); });
     if (!terminated_) QApplication::exec();
     // Nothing is left waiting for a loop that has ended.
-    startupState = StartupState::Done;
     startupWork = nullptr;
+    startupFailed = false;
 }
 
 bool FinishPendingStartup() {
-    StartupState expected = StartupState::Pending;
-    if (!startupState.compare_exchange_strong(expected, StartupState::Running)) {
-        return expected != StartupState::Failed;
-    }
-    const std::function<void()> work = std::move(startupWork);
-    startupWork = nullptr;
+    if (startupFailed) return false;
+    if (!startupWork) return true;
+    // Taken out before it runs, so that a handler it dispatches runs at once.
+    const std::function<void()> work = std::exchange(startupWork, nullptr);
     try {
         work();
-        startupState = StartupState::Done;
         return true;
     } catch (...) {
-        startupState = StartupState::Failed;
+        startupFailed = true;
         Application->ShowException(std::current_exception());
         Application->Terminate();
         return false;

@@ -286,20 +286,20 @@ void TForm4::EditCTLimitKeyUp() {
 
 // ------------------------------------------------------------ one glyph
 
-TForm4::GlyphStyle TForm4::CurrentGlyphStyle(TColor background, TColor ink, bool gray) const {
+TForm4::GlyphStyle TForm4::CurrentGlyphStyle(bool codePageColours) const {
     GlyphStyle style;
     style.width = StrToInt(EditFW->Text());
     style.height = StrToInt(EditFH->Text());
     style.font = FontDialog1.Font;
-    style.font.Color = ink;
-    style.background = background;
+    style.font.Color = codePageColours ? kAnsiInk : clBlack;
+    style.background = codePageColours ? kAnsiBackground : clWhite;
     style.originX = TextOriginX;
     style.originY = TextOriginY;
     const int turn = RadioGroup2->ItemIndex();
     style.turn = turn == 1 ? GlyphTurn::Right90 : turn == 2 ? GlyphTurn::Left90 : GlyphTurn::None;
     style.reverseX = CheckBoxX->Checked();
     style.reverseY = CheckBoxY->Checked();
-    style.gray = gray;
+    style.gray = !codePageColours;
     return style;
 }
 
@@ -324,16 +324,15 @@ void TForm4::DrawOverGlyph(const UnicodeString& text, const GlyphStyle& style) {
 }
 
 void TForm4::RenderGlyph(const UnicodeString& text) {
-    DrawOverGlyph(text, CurrentGlyphStyle(clWhite, clBlack, true));
+    DrawOverGlyph(text, CurrentGlyphStyle(false));
 }
 
 void TForm4::RenderGlyphAnsi(const AnsiString& text) {
-    DrawOverGlyph(AnsiToUnicode(text), CurrentGlyphStyle(kAnsiBackground, kAnsiInk, false));
+    DrawOverGlyph(AnsiToUnicode(text), CurrentGlyphStyle(true));
 }
 
 TForm4::GlyphStyle TForm4::DefaultSampleStyle() const {
-    return TraditionalSystem == 1 ? CurrentGlyphStyle(kAnsiBackground, kAnsiInk, false)
-                                  : CurrentGlyphStyle(clWhite, clBlack, true);
+    return CurrentGlyphStyle(TraditionalSystem == 1);
 }
 
 UnicodeString TForm4::DefaultSampleText() const {

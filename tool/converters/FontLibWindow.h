@@ -113,8 +113,8 @@ class TForm4 : public platform::TForm {
     // Drawing one glyph.
     void RenderGlyph(const platform::UnicodeString& text);
     void RenderGlyphAnsi(const platform::AnsiString& text);
-    GlyphStyle CurrentGlyphStyle(platform::TColor background, platform::TColor ink,
-                                 bool gray) const;
+    // In the code page colours, or black on white turned to gray.
+    GlyphStyle CurrentGlyphStyle(bool codePageColours) const;
     static void DrawGlyph(platform::TGlyphCanvas& canvas, platform::TBitmap& glyph,
                           const platform::UnicodeString& text, const GlyphStyle& style);
     void DrawOverGlyph(const platform::UnicodeString& text, const GlyphStyle& style);
