@@ -149,11 +149,8 @@ void TImage::SetPictureLater(int width, int height, std::function<TBitmap()> dra
     pendingDraw_ = std::move(draw);
     pendingWidth_ = width;
     pendingHeight_ = height;
-    if (widget_->isVisible()) {
-        DrawPendingPicture();
-    } else {
-        Redraw();
-    }
+    Redraw();
+    if (widget_->isVisible()) DrawPendingPicture();
 }
 
 void TImage::DrawPendingPicture() const {
@@ -162,8 +159,10 @@ void TImage::DrawPendingPicture() const {
     // not run it again.
     const std::function<TBitmap()> draw = std::exchange(pendingDraw_, nullptr);
     picture_ = draw();
+    // The image was sized and laid out for this picture when it was set, so
+    // a draw on the image's show or paint leaves its container alone.
     assert(picture_.Width() == pendingWidth_ && picture_.Height() == pendingHeight_);
-    Redraw();
+    widget_->update();
 }
 
 void TImage::Invalidate() { Redraw(); }
