@@ -4,7 +4,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <cassert>
-#include <cstring>
 #include <utility>
 
 #include "platform/Controls.h"
@@ -180,17 +179,6 @@ void TImage::Redraw() const {
     }
 }
 
-TBitmap TImage::Painted() const {
-    const QImage painted = widget_->grab().toImage().convertToFormat(QImage::Format_RGBX8888);
-    TBitmap bitmap;
-    bitmap.SetSize(painted.width(), painted.height());
-    for (int y = 0; y < painted.height(); ++y) {
-        std::uint32_t* row = bitmap.ScanLine(y);
-        std::memcpy(row, painted.constScanLine(y), static_cast<std::size_t>(painted.width()) * 4);
-        // The bytes R, G, B, X; the bitmap's fourth byte is 0.
-        for (int x = 0; x < painted.width(); ++x) row[x] &= 0x00FFFFFFu;
-    }
-    return bitmap;
-}
+TBitmap TImage::Painted() const { return qt::BitmapOf(widget_->grab().toImage()); }
 
 }  // namespace platform

@@ -8,12 +8,12 @@
 #include <QImage>
 #include <QImageReader>
 #include <QString>
-#include <algorithm>
 #include <cstring>
 
 #include "platform/BmpLayout.h"
 #include "platform/Exceptions.h"
 #include "platform/PictureDecoders.h"
+#include "platform/QtSupport.h"
 
 namespace platform {
 
@@ -106,15 +106,7 @@ QImage Decode(const QByteArray& data, const char* format, const std::string& dis
 // decoded image is taken over, so that Qt converts a 32-bit image in place
 // rather than beside a copy.
 TBitmap BitmapOf(QImage image, TPixelFormat format) {
-    const QImage rgb = std::move(image).convertToFormat(QImage::Format_RGBX8888);
-    if (rgb.isNull()) throw Exception(U("Out of memory while converting a picture"));
-    TBitmap bitmap(rgb.width(), rgb.height());
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(y));
-        std::uint32_t* out = bitmap.ScanLine(y);
-        std::transform(row, row + rgb.width(), out,
-                       [](std::uint32_t word) { return word & 0x00FFFFFFu; });
-    }
+    TBitmap bitmap = qt::BitmapOf(std::move(image));
     bitmap.SetPixelFormat(format);
     return bitmap;
 }

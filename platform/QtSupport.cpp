@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "platform/Exceptions.h"
+
 namespace platform::qt {
 
 void LayoutChildren(const TWinControl* owner, QRect area) {
@@ -115,6 +117,19 @@ void RadioGroupWidget::Relayout() {
 void RadioGroupWidget::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
     Relayout();
+}
+
+TBitmap BitmapOf(QImage image) {
+    const QImage rgb = std::move(image).convertToFormat(QImage::Format_RGBX8888);
+    if (rgb.isNull()) throw Exception(u"Out of memory while converting a picture");
+    TBitmap bitmap(rgb.width(), rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(y));
+        // The bytes R, G, B, X; the bitmap's fourth byte is 0.
+        std::transform(row, row + rgb.width(), bitmap.ScanLine(y),
+                       [](std::uint32_t word) { return word & 0x00FFFFFFu; });
+    }
+    return bitmap;
 }
 
 QFont ToQFont(const TFontSpec& spec) {

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QGroupBox>
+#include <QImage>
 #include <QObject>
 #include <QScrollArea>
 #include <QString>
@@ -18,6 +19,11 @@ inline QString ToQString(const UnicodeString& text) {
 }
 
 inline UnicodeString FromQString(const QString& text) { return text.toStdU16String(); }
+
+// The pixels of an image as a bitmap of 0x00BBGGRR words. The image is
+// converted in place where Qt can; a conversion without memory for its
+// result throws.
+TBitmap BitmapOf(QImage image);
 
 // The font a canvas draws with: the face by name, its height in pixels
 // (at least 1), bold and italic.
