@@ -69,6 +69,17 @@ TEST_F(Startup, EveryMenuItemShowsItsWindow) {
     EXPECT_TRUE(user.Exceptions().empty());
 }
 
+TEST(Shutdown, DestroyingTheWindowsClearsTheirPointers) {
+    platform::ScriptedUser user;
+    CreateToolForms();
+    Application->DestroyForms();
+    for (platform::TForm* form : std::initializer_list<platform::TForm*>{
+             Form1, Form2, Form3, Form4, Form5, Form6, Form7, Form8, Form10}) {
+        EXPECT_EQ(form, nullptr);
+    }
+    EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
 // The program's own start: the main window alone, then the tool windows
 // once it is painted.
 class DeferredStartup : public ::testing::Test {
