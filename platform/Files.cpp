@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <memory>
 
 namespace platform {
@@ -108,6 +109,39 @@ std::vector<TSearchEntry> FindDiskFiles(const std::string& pattern) {
         entries.push_back(std::move(found));
     }
     return entries;
+}
+
+namespace fs = std::filesystem;
+
+// More links than this in a row make a loop, which opening refuses too.
+constexpr int kMaxLinkHops = 40;
+
+// The absolute path with every link followed as far as it leads: the links
+// of the folders that exist (weakly_canonical), then a last part that is a
+// link, also one whose target does not exist yet (opening it for writing
+// creates that target). "." and ".." are taken out.
+fs::path ResolvedPath(const std::string& diskPath) {
+    std::error_code error;
+    fs::path path = fs::absolute(diskPath, error);
+    if (error) return fs::path(diskPath).lexically_normal();
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        const fs::path resolved = fs::weakly_canonical(path, error);
+        if (error) break;
+        if (!fs::is_symlink(resolved, error)) return resolved;
+        const fs::path target = fs::read_symlink(resolved, error);
+        if (error) return resolved;
+        path = target.is_absolute() ? target : resolved.parent_path() / target;
+    }
+    return path.lexically_normal();
+}
+
+bool SameDiskFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (fs::exists(a, error) && fs::exists(b, error)) {
+        const bool same = fs::equivalent(a, b, error);
+        if (!error) return same;
+    }
+    return ResolvedPath(a) == ResolvedPath(b);
 }
 
 }  // namespace
@@ -232,6 +266,23 @@ bool DirectoryExists(const AnsiString& path) {
 bool DirectoryExists(const WideString& path) {
     std::string disk;
     return DiskPath(path, disk) && IsKind(disk, true);
+}
+
+bool SameFile(const AnsiString& a, const AnsiString& b) {
+    std::string diskA, diskB;
+    return DiskPath(a, diskA) && DiskPath(b, diskB) && SameDiskFile(diskA, diskB);
+}
+
+bool SameFile(const WideString& a, const WideString& b) {
+    std::string diskA, diskB;
+    return DiskPath(a, diskA) && DiskPath(b, diskB) && SameDiskFile(diskA, diskB);
+}
+
+bool SameFileAsAny(const AnsiString& path, std::span<const AnsiString> others) {
+    for (const AnsiString& other : others) {
+        if (SameFile(path, other)) return true;
+    }
+    return false;
 }
 
 std::vector<TSearchEntry> FindFiles(const AnsiString& pattern) {

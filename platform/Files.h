@@ -4,6 +4,7 @@
 // disk at these calls.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/Strings.h"
@@ -61,6 +62,17 @@ bool FileExists(const AnsiString& path);
 bool FileExists(const WideString& path);
 bool DirectoryExists(const AnsiString& path);
 bool DirectoryExists(const WideString& path);
+
+// True when the two paths name one file: the same file on disk (device and
+// inode, whatever links or spellings lead to it), or, where a file is not
+// there yet, the same path once both are made absolute, their links
+// followed (also a link to a file still to be created) and "." and ".."
+// taken out. An empty path, or one the code page cannot convert, names no
+// file.
+bool SameFile(const AnsiString& a, const AnsiString& b);
+bool SameFile(const WideString& a, const WideString& b);
+// True when the path names the same file as one of the others.
+bool SameFileAsAny(const AnsiString& path, std::span<const AnsiString> others);
 
 struct TSearchEntry {
     // The name in the system code page; characters it cannot hold are '?'.

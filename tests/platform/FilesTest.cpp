@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "CoreFixtures.h"
@@ -225,6 +227,49 @@ TEST(FindFiles, AnUnreadableFolderGivesNothing) {
     EXPECT_TRUE(FindFiles(AnsiString(folder / "missing/*.*")).empty());
     EXPECT_TRUE(FindFiles(AnsiString(folder / "file/*.*")).empty());  // a file, no folder
     EXPECT_TRUE(FindFiles(AnsiString(folder / "bad\x81\x20/*.*")).empty());
+}
+
+TEST(SameFile, EveryWayToReachOneFileIsSeenAndOtherFilesAreNot) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const std::string d = folder.Path() + "/";
+    coretest::WriteBytes(d + "a.bin", {1});
+    coretest::WriteBytes(d + "b.bin", {1});
+    fs::create_directory(d + "sub");
+    fs::create_symlink(d + "a.bin", d + "link-to-a");
+    fs::create_hard_link(d + "a.bin", d + "hard-a");
+    fs::create_symlink("new.bin", d + "link-to-new");  // target not there yet
+    fs::create_symlink("link-to-new", d + "link-to-link");
+    fs::create_symlink(d + "sub", d + "sublink");
+    const fs::path earlierFolder = fs::current_path();
+    fs::current_path(folder.Path());
+
+    const struct {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {d + "a.bin", d + "a.bin", true},
+        {d + "a.bin", "a.bin", true},
+        {d + "a.bin", d + "sub/../a.bin", true},
+        {d + "a.bin", d + "./a.bin", true},
+        {d + "a.bin", d + "link-to-a", true},
+        {d + "a.bin", d + "hard-a", true},
+        {d + "new.bin", d + "link-to-new", true},
+        {d + "new.bin", d + "link-to-link", true},
+        {d + "sub/x.txt", d + "sublink/x.txt", true},
+        // Not there, and reached through a file as if it were a folder: the
+        // same path once ".." is taken out.
+        {d + "x-Addr.txt", d + "x.bin/../x-Addr.txt", true},
+        {d + "a.bin", d + "b.bin", false},
+        {d + "new.bin", d + "other.bin", false},
+        {d + "a.bin", d + "A.bin", false},
+        {d + "a.bin", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SameFile(AnsiString(c.a), AnsiString(c.b)), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(SameFile(Utf8ToUnicode(c.b), Utf8ToUnicode(c.a)), c.same) << c.a << " / " << c.b;
+    }
+    fs::current_path(earlierFolder);
 }
 
 TEST(GetCurrentDir, HasNoTrailingSlashAndUsesTheCodePage) {

@@ -26,16 +26,6 @@ FileWrite AppendWholeToFile(const platform::WideString& path, std::span<const st
 // Writes the bytes from the start and cuts the file after them.
 FileWrite ReplaceFileContent(const platform::WideString& path, const std::string& bytes);
 
-// True when the two paths name one file: the same file on disk (device and
-// inode, whatever links or spellings lead to it), or, where a file is not
-// there yet, the same path once both are made absolute, their links
-// followed (also a link to a file still to be created) and "." and ".."
-// taken out. A path the code page cannot convert names no file.
-bool SameFile(const platform::AnsiString& a, const platform::AnsiString& b);
-bool SameFile(const platform::WideString& a, const platform::WideString& b);
-// True when the path names the same file as one of the others.
-bool SameFileAsAny(const platform::AnsiString& path, std::span<const platform::AnsiString> others);
-
 // A converter run's bin from the name confirmed in its save dialog: ".bin"
 // is added where the name lacks it and the run is announced ("Start to
 // convert, please wait..."); result 0 with binPath set. An empty name, or

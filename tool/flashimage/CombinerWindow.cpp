@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "tool/converters/AddrList.h"
-#include "tool/converters/ConverterFiles.h"
 #include "tool/flashimage/ImageLayout.h"
 #include "tool/flashimage/PathRules.h"
 

@@ -3,7 +3,7 @@
 // writes the UserInfo image, its listing and the flash image.
 #include <algorithm>
 
-#include "tool/converters/ConverterFiles.h"
+#include "platform/Files.h"
 #include "tool/flashimage/BuilderFiles.h"
 #include "tool/flashimage/FlashImageBuilderWindow.h"
 #include "tool/flashimage/PathRules.h"
@@ -112,8 +112,8 @@ bool TForm8::WriteOutputs() {
     // A name holding both ".bin" and ".txt" gives the image and the listing
     // one path; no output may take the place of another or of an input.
     const std::vector<AnsiString> inputs = BuildInputs(Layout);
-    if (SameFile(infoPath, listingPath) || SameFileAsAny(infoPath, inputs) ||
-        SameFileAsAny(listingPath, inputs)) {
+    if (platform::SameFile(infoPath, listingPath) || platform::SameFileAsAny(infoPath, inputs) ||
+        platform::SameFileAsAny(listingPath, inputs)) {
         ShowText("Error file's name");
         return false;
     }
@@ -140,7 +140,7 @@ bool TForm8::WriteOutputs() {
     }
     const AnsiString flashPath = WithExtension(name, ".bin");
     const AnsiString written[] = {infoPath, listingPath};
-    if (SameFileAsAny(flashPath, written) || SameFileAsAny(flashPath, inputs)) {
+    if (platform::SameFileAsAny(flashPath, written) || platform::SameFileAsAny(flashPath, inputs)) {
         ShowText("Error file's name");
         return false;
     }
