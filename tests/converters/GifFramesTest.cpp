@@ -133,6 +133,47 @@ TEST(GifFrames, NandFlashRowsArePaddedToFourPixels) {
     }
 }
 
+TEST(GifFrames, TheSizeKnownBeforeDrawingIsWhatEachFrameGives) {
+    // 5 x 3: not square, and neither side a multiple of 4, so the turns and
+    // the NandFlash padding each change the size.
+    const TGifImage gif =
+        Load(testing::GifFile(5, 3, kPalette, {testing::SolidFrame(1, 1, 2, 1, 2)}));
+    for (PixelFormat format : {PixelFormat::R5G6B5, PixelFormat::R8G8B8}) {
+        for (Rotation rotation : {Rotation::None, Rotation::Right90, Rotation::Left90}) {
+            for (bool nandFlash : {false, true}) {
+                EncodeOptions options;
+                options.nandFlash = nandFlash;
+                TBitmap composite;
+                DrawGifFrame(gif, 0, composite);
+                const std::vector<std::uint8_t> data =
+                    EncodeGifFrame(RotateBitmap(composite, rotation), format, options);
+                EXPECT_EQ(GifFrameDataSize(gif, format, rotation, nandFlash),
+                          static_cast<std::int64_t>(data.size()))
+                    << static_cast<int>(format) << " " << static_cast<int>(rotation) << " "
+                    << nandFlash;
+            }
+        }
+    }
+}
+
+TEST(GifFrames, TheListAddressesEndAtTheLargestSigned32BitValue) {
+    constexpr std::int64_t kLast = 0x7FFFFFFF;
+    const struct {
+        std::int64_t address, bytes;
+        bool fits;
+    } cases[] = {
+        {0, 0, true},
+        {0, kLast, true},
+        {0, kLast + 1, false},
+        {kLast - 200, 200, true},
+        {kLast - 200, 201, false},
+        {kLast, 0, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FitsListAddresses(c.address, c.bytes), c.fits) << c.address << " + " << c.bytes;
+    }
+}
+
 TEST(GifFrames, ListLines) {
     EXPECT_EQ(GifFileLine(0), u"//0");
     EXPECT_EQ(GifFileLine(3), u"//3");

@@ -67,6 +67,22 @@ Bytes BlueGif() {
     return testing::GifFile(10, 10, kPalette, {testing::SolidFrame(0, 0, 10, 10, 2)});
 }
 
+// `frames` frames of one blue pixel on a width x height screen: a file of a
+// few kilobytes whose every frame gives a whole screen of pixel data.
+Bytes ManyFrameGif(int width, int height, int frames) {
+    return testing::GifFile(width, height, kPalette,
+                            std::vector<GifFrameSpec>(static_cast<std::size_t>(frames),
+                                                      testing::SolidFrame(0, 0, 1, 1, 2)));
+}
+// 1024 frames of 2 MiB in R5G6B5: 2^31 bytes, one more than the list's
+// addresses reach.
+Bytes OverfullGif() { return ManyFrameGif(1024, 1024, 1024); }
+
+// While a run is meant to be refused up front, no file may grow beyond
+// this: a run that is not refused fails within its first two frames of 2 MiB
+// instead of writing gigabytes.
+constexpr rlim_t kRefusedRunFileLimit = 3 << 20;
+
 class GifToolWindow : public ::testing::Test {
   protected:
     platform::ScriptedUser user;
@@ -392,6 +408,74 @@ TEST_F(GifToolWindow, AGifFailingInTheMiddleOfARunStopsItWithoutAList) {
     EXPECT_FALSE(fs::exists(PathOf("Gif--Addr.txt")));
     EXPECT_FALSE(form->Timer1->Enabled());
     EXPECT_TRUE(form->BtnAConvert->Enabled());
+}
+
+TEST_F(GifToolWindow, AGifThatCannotFitTheListIsRefusedBeforeAnyFrameIsWritten) {
+    const struct {
+        std::string gif;
+        Bytes file;
+        int rotation;
+        bool nandFlash;
+        Bytes binBefore;  // empty: no bin yet
+    } cases[] = {
+        {"full.gif", OverfullGif(), 0, false, {'o', 'l', 'd'}},
+        // Unturned, 1023 rows of 1024 pixels fit (2^31 - 2 MiB in all);
+        // turned, the 1023 pixels of a row are padded to 1024 and there are
+        // 1024 rows: 2^31 again.
+        {"padded.gif", ManyFrameGif(1024, 1023, 1024), 1, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gif);
+        Write(c.gif, c.file);
+        Choose(c.gif);
+        const int index = form->ListBox1->ItemIndex();
+        form->RadioGroup2->SetItemIndex(c.rotation);
+        form->CheckBoxNBin->SetChecked(c.nandFlash);
+        const std::string bin = c.gif + ".bin";
+        if (!c.binBefore.empty()) Write(bin, c.binBefore);
+        user.ClearRecords();
+        {
+            FileSizeLimit guard(kRefusedRunFileLimit);
+            Convert(form->BtnSConvert, bin);
+        }
+        EXPECT_EQ(user.Messages(), std::vector<UnicodeString>{u"Start to convert, please wait..."});
+        EXPECT_EQ(MemoLines(), (std::vector<UnicodeString>{U16("//" + std::to_string(index)),
+                                                           U16("Fail to convert " + c.gif)}));
+        if (c.binBefore.empty()) {
+            EXPECT_FALSE(fs::exists(PathOf(bin)));
+        } else {
+            EXPECT_EQ(Read(bin), c.binBefore);
+        }
+        EXPECT_FALSE(fs::exists(PathOf(c.gif + "-Addr.txt")));
+        EXPECT_FALSE(form->Timer1->Enabled());
+        EXPECT_TRUE(form->BtnSConvert->Enabled());
+    }
+}
+
+TEST_F(GifToolWindow, AllConvertConvertsTheGifsBeforeOneThatCannotFitAndStopsThere) {
+    Write("p.gif", BlueGif());
+    Write("q.gif", BlueGif());
+    Choose("p.gif");
+    // The list is read when a GIF's turn comes: the first listed becomes one
+    // frame of 2 MiB, the second 1024 frames of 2 MiB - 2 KiB, which alone
+    // would fit (2^31 - 2 MiB) but after the first run past the last address
+    // by one byte.
+    const std::vector<UnicodeString> listed = Listed();
+    const std::string first(listed[0].begin(), listed[0].end());
+    const std::string second(listed[1].begin(), listed[1].end());
+    Write(first, ManyFrameGif(1024, 1024, 1));
+    Write(second, ManyFrameGif(1024, 1023, 1024));
+    {
+        FileSizeLimit guard(kRefusedRunFileLimit);
+        Convert(form->BtnAConvert);
+    }
+    EXPECT_EQ(user.Messages(), (std::vector<UnicodeString>{u"Start to convert, please wait..."}));
+    EXPECT_EQ(MemoLines(),
+              (std::vector<UnicodeString>{
+                  u"//0", U16("{1024, 1024, 0x00000000, 0x00200000},//" + first + "-Frames0"),
+                  u"//1", U16("Fail to convert " + second)}));
+    EXPECT_EQ(Read("Gif-.bin").size(), 0x200000u);
+    EXPECT_FALSE(fs::exists(PathOf("Gif--Addr.txt")));
 }
 
 TEST_F(GifToolWindow, ALockedBinStopsTheRunAndALockedListIsOnlyReported) {

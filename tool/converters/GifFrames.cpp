@@ -44,6 +44,17 @@ std::vector<std::uint8_t> EncodeGifFrame(const TBitmap& frame, PixelFormat forma
     return data;
 }
 
+std::int64_t GifFrameDataSize(const platform::TGifImage& gif, PixelFormat format, Rotation rotation,
+                              bool nandFlash) {
+    const bool turned = rotation != Rotation::None;
+    return PixelDataSize(format, turned ? gif.Height() : gif.Width(),
+                         turned ? gif.Width() : gif.Height(), nandFlash);
+}
+
+bool FitsListAddresses(std::int64_t address, std::int64_t bytes) {
+    return address + bytes <= std::numeric_limits<std::int32_t>::max();
+}
+
 UnicodeString GifFileLine(int fileIndex) { return u"//" + platform::IntToStr(fileIndex); }
 
 UnicodeString GifFrameLine(int width, int height, std::uint32_t address, std::uint32_t size,

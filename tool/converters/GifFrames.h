@@ -33,6 +33,17 @@ std::vector<std::uint8_t> EncodeGifFrame(const platform::TBitmap& frame, PixelFo
                                          const EncodeOptions& options,
                                          const RowProgress& progress = {});
 
+// The bytes of pixel data each frame of the GIF gives: every frame is drawn
+// onto the whole logical screen and turned alike, so the size of all of them
+// is known before the first is drawn.
+std::int64_t GifFrameDataSize(const platform::TGifImage& gif, PixelFormat format, Rotation rotation,
+                              bool nandFlash);
+
+// True when `bytes` more pixel data placed at `address` keep every address
+// and size of the run's list a signed 32-bit value. Addresses count from the
+// run's first frame, whatever the bin held before the run.
+bool FitsListAddresses(std::int64_t address, std::int64_t bytes);
+
 // "//" and the GIF's list index: the line before a GIF's frame lines.
 platform::UnicodeString GifFileLine(int fileIndex);
 

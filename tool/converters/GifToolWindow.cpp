@@ -2,7 +2,6 @@
 #include "tool/converters/GifToolWindow.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
@@ -224,6 +223,10 @@ void TForm6::Timer1Timer() {
         options_.nandFlash = CheckBoxNBin->Checked();
         rotation_ = static_cast<Rotation>(std::clamp(RadioGroup2->ItemIndex(), 0, 2));
         const int frames = gif.FrameCount();
+        // A GIF whose frames would run past the list's addresses is refused
+        // before its first frame is drawn or written, not stopped after
+        // gigabytes of them.
+        CheckListRoom(frames * GifFrameDataSize(gif, format_, rotation_, options_.nandFlash));
         for (int i = 0; i < frames; ++i) ConvertFrame(gif, i, name);
         ++FileIndex;
         if (FileIndex < FileCount) {
@@ -249,11 +252,7 @@ void TForm6::ConvertFrame(const TGifImage& gif, int frame, const UnicodeString& 
     const int rows = FrameHeight;
     std::vector<std::uint8_t> data = EncodeGifFrame(
         RotatedBitmap, format_, options_, [this, rows](int done) { ShowRowProgress(done, rows); });
-    // Addresses and sizes are 32-bit values of the list.
-    if (std::int64_t{NextAddress} + static_cast<std::int64_t>(data.size()) >
-        std::numeric_limits<std::int32_t>::max()) {
-        throw Exception(u"The GIF data is too large.");
-    }
+    CheckListRoom(static_cast<std::int64_t>(data.size()));
     DataSize = static_cast<std::int32_t>(data.size());
     // A frame missing from the bin would make every later address of the
     // list wrong: the run stops here.
@@ -265,6 +264,11 @@ void TForm6::ConvertFrame(const TGifImage& gif, int frame, const UnicodeString& 
     data.shrink_to_fit();
     ProgressBar1->SetPosition(100);
     Application->ProcessMessages();
+}
+
+void TForm6::CheckListRoom(std::int64_t bytes) const {
+    // Addresses and sizes are 32-bit values of the list.
+    if (!FitsListAddresses(NextAddress, bytes)) throw Exception(u"The GIF data is too large.");
 }
 
 void TForm6::ShowRowProgress(int rowsDone, int rows) {

@@ -74,6 +74,9 @@ class TForm6 : public platform::TForm {
     void StartRun(bool allGifs);
     void ConvertFrame(const platform::TGifImage& gif, int frame,
                       const platform::UnicodeString& name);
+    // Throws when `bytes` more pixel data at NextAddress would not fit the
+    // list's addresses.
+    void CheckListRoom(std::int64_t bytes) const;
     void EndRun();
     void StopRun(const platform::UnicodeString& failedItem);
     void SetRunControlsEnabled(bool enabled);
