@@ -20,7 +20,7 @@ class ListBuilder {
     using Char = typename Text::value_type;
 
     void Put(Char c) {
-        if (full_) return;
+        if (full_ || result_.tooLong) return;
         if (c == Char('\t')) {
             for (std::size_t i = 0; i < kTabBlanks && line_.size() < kMaxListLineChars; ++i)
                 line_.push_back(Char(' '));
@@ -38,6 +38,7 @@ class ListBuilder {
     }
 
     void EndLine() {
+        if (!RoomForALine()) return;
         if (CountVisibleChars(line_) == 0)
             result_.entries.push_back(BlankEntry());
         else
@@ -47,9 +48,14 @@ class ListBuilder {
     }
 
     LoadedList<Text> Finish() {
-        if (CountVisibleChars(line_) != 0) {
+        if (CountVisibleChars(line_) != 0 && RoomForALine()) {
             result_.entries.push_back(line_);
             result_.selectFirst = true;
+        }
+        if (result_.tooLong) {
+            result_.entries.clear();
+            result_.selectFirst = false;
+            return std::move(result_);
         }
         for (int i = 0; i < kTrailingBlankEntries; ++i) result_.entries.push_back(BlankEntry());
         return std::move(result_);
@@ -57,6 +63,12 @@ class ListBuilder {
 
   private:
     static Text BlankEntry() { return Text(1, Char(' ')); }
+
+    // False, and the list is too long, when it holds kMaxListLines already.
+    bool RoomForALine() {
+        if (result_.entries.size() >= kMaxListLines) result_.tooLong = true;
+        return !result_.tooLong;
+    }
 
     Text line_;
     bool full_ = false;
@@ -171,9 +183,10 @@ ListReadResult ReadListFileBytes(const std::string& utf8Path, std::vector<std::u
     if (fd < 0) return errno == ENOENT ? ListReadResult::Missing : ListReadResult::Failed;
     struct stat info {};
     ListReadResult result = ListReadResult::Done;
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uint64_t>(info.st_size) > kMaxListFileBytes) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         result = ListReadResult::Failed;
+    } else if (static_cast<std::uint64_t>(info.st_size) > kMaxListFileBytes) {
+        result = ListReadResult::TooLarge;
     } else {
         std::uint8_t chunk[65536];
         for (;;) {
@@ -185,7 +198,7 @@ ListReadResult ReadListFileBytes(const std::string& utf8Path, std::vector<std::u
             }
             if (got == 0) break;
             if (bytes.size() + static_cast<std::size_t>(got) > kMaxListFileBytes) {
-                result = ListReadResult::Failed;  // grew while we read it
+                result = ListReadResult::TooLarge;  // grew while we read it
                 break;
             }
             bytes.insert(bytes.end(), chunk, chunk + got);

@@ -29,13 +29,20 @@ constexpr std::size_t kTabBlanks = 8;
 inline const std::u16string kBlankEntry = u" ";
 constexpr int kTrailingBlankEntries = 3;
 
+// The most lines a list file may give. A list widget costs time and memory
+// for every entry it shows (more with an accessibility bus listening), so a
+// longer file is refused whole rather than freezing the window.
+constexpr std::size_t kMaxListLines = 100000;
+
 // The entries a file gives, in the list's order, with the three closing blank
 // entries; selectFirst when the text after the last line end became an entry
-// (the file does not end with a line end).
+// (the file does not end with a line end). tooLong when the file gives more
+// than kMaxListLines lines: the splitting stopped there and entries is empty.
 template <class Text>
 struct LoadedList {
     std::vector<Text> entries;
     bool selectFirst = false;
+    bool tooLong = false;
 };
 
 // 8-bit text: lines end at LF; every other byte (CR too) belongs to its line.
@@ -79,11 +86,14 @@ ListSaveTarget ResolveListSaveName(const std::u16string& dialogName);
 // Reading a file from disk (path in UTF-8).
 enum class ListReadResult {
     Done,
-    Missing,  // no such file (a cancelled dialog's preset name): nothing to read
-    Failed,   // it exists but cannot be read, or is too large to be a list
+    Missing,   // no such file (a cancelled dialog's preset name): nothing to read
+    Failed,    // it exists but cannot be read
+    TooLarge,  // it holds more than kMaxListFileBytes
 };
-// Files above this size are not read: no command list comes near it.
-constexpr std::size_t kMaxListFileBytes = 64u * 1024u * 1024u;
+// Files above this size are not read: a list of kMaxListLines ordinary
+// commands takes a fraction of it, and the widest lines (1024 characters)
+// cost the list widget most, so this size keeps their load short too.
+constexpr std::size_t kMaxListFileBytes = 8u * 1024u * 1024u;
 ListReadResult ReadListFileBytes(const std::string& utf8Path, std::vector<std::uint8_t>& bytes);
 
 // Writes a file from the start, replacing what it held, opened exclusively.

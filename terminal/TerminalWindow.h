@@ -12,6 +12,7 @@
 
 #include "platform/Forms.h"
 #include "platform/Serial.h"
+#include "terminal/CommandListFile.h"
 #include "terminal/CommandText.h"
 #include "terminal/LoopSchedule.h"
 
@@ -141,6 +142,9 @@ class TForm1 : public platform::TForm {
     void LoadListAnsi(const std::uint8_t* bytes, std::size_t count);
     void LoadListUtf16BE(const std::uint8_t* bytes, std::size_t count);
     void LoadListUtf16LE(const std::uint8_t* bytes, std::size_t count);
+    // The UTF-16 loaders' common part: empties Memo2 and fills the list, or
+    // refuses a list that is too long.
+    void LoadListUtf16(const LoadedList<std::u16string>& loaded);
     void RejectUtf8List();
     void SaveListFile(const UnicodeString& text);
     // Wires the list and loop handlers to their controls (called by the

@@ -17,6 +17,13 @@ constexpr TColor kSelectedListColour = clWhite;
 
 const UnicodeString kSelectListFirst = u"Please select a ListBox first!";
 
+// A file beyond the list limits is refused whole; both lists stay as they were.
+UnicodeString ListTooLargeMessage() {
+    return u"List file too large: a command list holds at most " +
+           IntToStr(static_cast<long long>(kMaxListLines)) + u" lines and " +
+           IntToStr(static_cast<long long>(kMaxListFileBytes / (1024 * 1024))) + u" MiB!";
+}
+
 std::vector<UnicodeString> EntriesOf(const TListBox& list) { return list.Items().ToVector(); }
 
 }  // namespace
@@ -212,6 +219,9 @@ void TForm1::BtnOpenCommandClick() {
             case ListReadResult::Failed:
                 ShowMessage(u"Open fail!");
                 return;
+            case ListReadResult::TooLarge:
+                ShowMessage(ListTooLargeMessage());
+                return;
             case ListReadResult::Done:
                 break;
         }
@@ -248,6 +258,7 @@ void TForm1::FillSelectedList(const std::vector<UnicodeString>& entries, bool se
 
 void TForm1::LoadListAnsi(const std::uint8_t* bytes, std::size_t count) {
     const LoadedList<std::string> loaded = SplitAnsiList(bytes, count);
+    if (loaded.tooLong) return ShowMessage(ListTooLargeMessage());
     std::vector<UnicodeString> entries;
     entries.reserve(loaded.entries.size());
     for (const std::string& entry : loaded.entries) entries.push_back(AnsiToUnicode(entry));
@@ -255,14 +266,16 @@ void TForm1::LoadListAnsi(const std::uint8_t* bytes, std::size_t count) {
 }
 
 void TForm1::LoadListUtf16BE(const std::uint8_t* bytes, std::size_t count) {
-    Memo2->Lines().Clear();
-    const LoadedList<std::u16string> loaded = SplitUtf16List(bytes, count, true);
-    FillSelectedList(loaded.entries, loaded.selectFirst);
+    LoadListUtf16(SplitUtf16List(bytes, count, true));
 }
 
 void TForm1::LoadListUtf16LE(const std::uint8_t* bytes, std::size_t count) {
+    LoadListUtf16(SplitUtf16List(bytes, count, false));
+}
+
+void TForm1::LoadListUtf16(const LoadedList<std::u16string>& loaded) {
+    if (loaded.tooLong) return ShowMessage(ListTooLargeMessage());
     Memo2->Lines().Clear();
-    const LoadedList<std::u16string> loaded = SplitUtf16List(bytes, count, false);
     FillSelectedList(loaded.entries, loaded.selectFirst);
 }
 

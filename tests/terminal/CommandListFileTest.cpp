@@ -189,6 +189,45 @@ TEST(CommandListFileTest, NeverKeepsHalfASurrogatePairAtTheLimit) {
     EXPECT_EQ(cut, 2);
 }
 
+TEST(CommandListFileTest, AFileOfMoreLinesThanTheLimitGivesNoEntries) {
+    // n lines of "80 01" with the line ends of each form, the last line with
+    // or without its end.
+    const auto lines = [](std::size_t n, const std::string& end, bool lastEnded) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += "80 01" + (i + 1 < n || lastEnded ? end : "");
+        return text;
+    };
+    const auto wide = [](const std::string& text) {
+        return std::u16string(text.begin(), text.end());
+    };
+    struct Case {
+        std::size_t lines;
+        bool lastEnded;
+        bool tooLong;
+    };
+    const Case cases[] = {
+        {kMaxListLines, true, false},
+        {kMaxListLines, false, false},
+        {kMaxListLines + 1, true, true},
+        {kMaxListLines + 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + (c.lastEnded ? " ended" : " open"));
+        const auto ansi = LoadAnsi(Ascii(lines(c.lines, "\r\n", c.lastEnded)));
+        const auto le = LoadUtf16(Utf16(wide(lines(c.lines, "\r\n", c.lastEnded)), false), false);
+        const auto be = LoadUtf16(Utf16(wide(lines(c.lines, "\r", c.lastEnded)), true), true);
+        const std::size_t entries = c.tooLong ? 0 : c.lines + 3;
+        EXPECT_EQ(ansi.tooLong, c.tooLong);
+        EXPECT_EQ(ansi.entries.size(), entries);
+        EXPECT_EQ(le.tooLong, c.tooLong);
+        EXPECT_EQ(le.entries.size(), entries);
+        EXPECT_EQ(be.tooLong, c.tooLong);
+        EXPECT_EQ(be.entries.size(), entries);
+    }
+    // A blank tail after the last line end adds no line.
+    EXPECT_FALSE(LoadAnsi(Ascii(lines(kMaxListLines, "\n", true) + " \t")).tooLong);
+}
+
 TEST(CommandListFileTest, BlankLinesBecomeOneBlankEntry) {
     const auto ansi = LoadAnsi(Bytes{0xB0, 0xA1, 0xFF, '\n', ' ', '\t', '\r', '\n', 0x7F, '\n'});
     EXPECT_EQ(ansi.entries, WithClosingBlanks<std::string>({" ", " ", "\x7F"}));
@@ -323,6 +362,20 @@ TEST_F(ListFileOnDiskTest, ReportsMissingUnreadableAndLockedFiles) {
     EXPECT_EQ(ReadListFileBytes(locked, read), ListReadResult::Failed);
     ::close(holder);
     EXPECT_EQ(ReadAll(locked), (Bytes{0xFF, 0xFE, 'A', 0}));  // left as it was
+}
+
+TEST_F(ListFileOnDiskTest, FilesAboveTheSizeLimitAreNotRead) {
+    for (const std::size_t size : {kMaxListFileBytes, kMaxListFileBytes + 1}) {
+        const std::string path = Path("big.txt");
+        std::ofstream(path, std::ios::binary | std::ios::trunc).close();
+        std::filesystem::resize_file(path, size);  // zero bytes, made at once
+        Bytes read;
+        const ListReadResult result = ReadListFileBytes(path, read);
+        EXPECT_EQ(result,
+                  size > kMaxListFileBytes ? ListReadResult::TooLarge : ListReadResult::Done)
+            << size;
+        EXPECT_EQ(read.size(), size > kMaxListFileBytes ? 0 : size);
+    }
 }
 
 TEST_F(ListFileOnDiskTest, AWriteThatStopsIsReported) {

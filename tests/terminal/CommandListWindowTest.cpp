@@ -12,6 +12,7 @@
 
 #include "platform/ScriptedUser.h"
 #include "terminal/ClearListDialog.h"
+#include "terminal/CommandListFile.h"
 #include "terminal/TerminalWindow.h"
 
 namespace portscope {
@@ -403,6 +404,38 @@ TEST_F(CommandListWindowTest, CancelledOrMissingFileLeavesTheList) {
     EXPECT_EQ(user_.Messages(), Entries{u"Open fail!"});
     ASSERT_FALSE(user_.Dialogs().empty());
     EXPECT_EQ(user_.Dialogs()[0].FileName, u"*.txt");
+}
+
+TEST_F(CommandListWindowTest, ListsBeyondTheLimitsAreRefusedAndBothListsStay) {
+    std::string longest;
+    for (std::size_t i = 0; i < kMaxListLines; ++i) longest += "80 01\r\n";
+    Write("longest.txt", Ascii(longest));
+    Write("one-more.txt", Ascii(longest + "80 01\r\n"));
+    std::u16string wide;
+    for (std::size_t i = 0; i <= kMaxListLines; ++i) wide += u"80 01\r\n";
+    Write("one-more-le.txt", Utf16Le(wide));
+    Write("too-big.txt", Ascii(std::string(kMaxListFileBytes + 1, '8')));
+
+    Write("loop.txt", Ascii("A0 01\n"));
+    Load(form_->ListBox2, "loop.txt");
+    const Entries loop = Items(form_->ListBox2);
+    const UnicodeString refused = u"List file too large: a command list holds at most " +
+                                  IntToStr(static_cast<long long>(kMaxListLines)) +
+                                  u" lines and 8 MiB!";
+    for (const char* name : {"one-more.txt", "one-more-le.txt", "too-big.txt"}) {
+        SCOPED_TRACE(name);
+        user_.ClearRecords();
+        Load(form_->ListBox1, name);
+        EXPECT_EQ(user_.Messages(), Entries{refused});
+        EXPECT_EQ(Items(form_->ListBox1), Entries{kHint});
+        EXPECT_EQ(Items(form_->ListBox2), loop);
+    }
+
+    user_.ClearRecords();
+    Load(form_->ListBox1, "longest.txt");
+    EXPECT_TRUE(user_.Messages().empty());
+    ASSERT_EQ(form_->ListBox1->Items().Count(), static_cast<int>(kMaxListLines) + 3);
+    EXPECT_EQ(form_->ListBox1->Items().Strings(static_cast<int>(kMaxListLines) - 1), u"80 01\r");
 }
 
 TEST_F(CommandListWindowTest, BadFilesNeverBreakTheLists) {
