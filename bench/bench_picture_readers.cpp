@@ -1,5 +1,7 @@
 // Time and peak memory of the picture readers: opening a 4096 x 4096 PNG and
-// JPEG, decoding and encoding a 4096 x 4096 PNG as the converter does, the
+// JPEG, opening a 4096 x 4096 PNG (with and without alpha) with "Input
+// Picture" in the main window, decoding and encoding a 4096 x 4096 PNG as
+// the converter does, the
 // GIF tool's frame steps on a GIF of four 8192 x 8192 frames, and the
 // hostile small files (inflating text chunks, a 16-bit PNG at the size
 // limit, thousands of JPEG scans, a GIF of many tiny frames).
@@ -19,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,7 +32,9 @@
 #include "platform/Exceptions.h"
 #include "platform/GifReader.h"
 #include "platform/PictureReaders.h"
+#include "platform/ScriptedUser.h"
 #include "tool/converters/GifFrames.h"
+#include "tool/converters/PictureConverterWindow.h"
 #include "tool/converters/PictureFiles.h"
 #include "tool/converters/PixelEncoders.h"
 
@@ -101,22 +106,25 @@ std::uint8_t Sample(int x, int y, int channel, std::uint32_t& noise) {
         0xFF);
 }
 
-std::string PhotoPng(int size) {
-    const fs::path path = Folder() / ("photo" + std::to_string(size) + ".png");
+// RGBA (colour type 6) with alpha, else RGB (colour type 2).
+std::string PhotoPng(int size, bool alpha) {
+    const fs::path path =
+        Folder() / ("photo" + std::to_string(size) + (alpha ? "rgba" : "rgb") + ".png");
     if (fs::exists(path)) return path;
     FILE* file = std::fopen(path.c_str(), "wb");
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, file);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const int channels = alpha ? 4 : 3;
+    png_set_IHDR(png, info, size, size, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(size) * 4);
+    std::vector<png_byte> row(static_cast<std::size_t>(size) * channels);
     std::uint32_t noise = 1;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x)
-            for (int c = 0; c < 4; ++c)
-                row[static_cast<std::size_t>(x) * 4 + c] =
+            for (int c = 0; c < channels; ++c)
+                row[static_cast<std::size_t>(x) * channels + c] =
                     c == 3 ? static_cast<png_byte>(x ^ y) : Sample(x, y, c, noise);
         png_write_row(png, row.data());
     }
@@ -200,6 +208,36 @@ void OpenJpeg(const std::string& path) {
     benchmark::DoNotOptimize(platform::ReadJpegPicture(platform::AnsiString(path)));
 }
 
+// The main window, shown, with the scripted user that answers its dialogs.
+// It is made before the measurement starts, so that only the picture's
+// opening counts.
+struct MainWindow {
+    platform::ScriptedUser user;
+    pixmodo::TForm1 form;
+    MainWindow() {
+        form.Show();
+        user.RunFor(50);
+    }
+};
+
+MainWindow& TheMainWindow() {
+    static MainWindow* window = new MainWindow;  // lives until the program ends
+    return *window;
+}
+
+void MakeMainWindow(const std::string&) { TheMainWindow(); }
+
+// "Input Picture" with the file chosen in the dialog: the folder listed and
+// the picture previewed, keyed and painted.
+void OpenInMainWindow(const std::string& path) {
+    MainWindow& window = TheMainWindow();
+    window.user.AnswerFile(platform::UnicodeString(path.begin(), path.end()));
+    window.form.BtnInputPicture->Click();
+    window.user.RunFor(10);
+    if (window.form.PreviewPath() != platform::AnsiString(path) || !window.user.Messages().empty())
+        std::abort();  // the picture did not open: no figure to give
+}
+
 // What "Single Convert" of a PNG costs beside the window: the converter's
 // PNG read and the R5G6B5 encoding of its pixels.
 void DecodeEncodePng(const std::string& path) {
@@ -259,35 +297,39 @@ bool Refused(const std::string& path) {
     }
 }
 
+// An operation, and what it needs made before its peak is measured.
 struct NamedOperation {
     const char* name;
     Operation run;
+    Operation prepare = nullptr;
 };
 constexpr NamedOperation kOperations[] = {
     {"open-png", OpenPng},
     {"open-jpeg", OpenJpeg},
+    {"open-in-main-window", OpenInMainWindow, MakeMainWindow},
     {"decode-encode-png", DecodeEncodePng},
     {"convert-gif", ConvertGif},
     {"open-or-refuse", OpenOrRefuse},
 };
 
-Operation OperationNamed(const std::string& name) {
+const NamedOperation* OperationNamed(const std::string& name) {
     for (const NamedOperation& operation : kOperations)
-        if (name == operation.name) return operation.run;
+        if (name == operation.name) return &operation;
     return nullptr;
 }
 
-void Measure(benchmark::State& state, const char* operation, const std::string& path,
+void Measure(benchmark::State& state, const char* name, const std::string& path,
              long long pictureBytes) {
-    ReportPeak(state, operation, path, pictureBytes);
-    const Operation run = OperationNamed(operation);
-    for (auto _ : state) run(path);
+    ReportPeak(state, name, path, pictureBytes);
+    const NamedOperation& operation = *OperationNamed(name);
+    if (operation.prepare != nullptr) operation.prepare(path);
+    for (auto _ : state) operation.run(path);
     state.counters["file_KiB"] = static_cast<double>(fs::file_size(path)) / 1024;
 }
 
 void BM_OpenPng(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
-    Measure(state, "open-png", PhotoPng(size), 4LL * size * size);
+    Measure(state, "open-png", PhotoPng(size, true), 4LL * size * size);
 }
 
 void BM_OpenJpeg(benchmark::State& state) {
@@ -295,9 +337,15 @@ void BM_OpenJpeg(benchmark::State& state) {
     Measure(state, "open-jpeg", PhotoJpeg(size), 4LL * size * size);
 }
 
+// Arguments: the side, and 1 for a PNG with alpha.
+void BM_OpenPngInMainWindow(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    Measure(state, "open-in-main-window", PhotoPng(size, state.range(1) != 0), 4LL * size * size);
+}
+
 void BM_DecodeEncodePng(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
-    Measure(state, "decode-encode-png", PhotoPng(size), 4LL * size * size);
+    Measure(state, "decode-encode-png", PhotoPng(size, true), 4LL * size * size);
 }
 
 void BM_GifToolFrames(benchmark::State& state) {
@@ -332,6 +380,11 @@ void BM_HostileGifTinyFrames(benchmark::State& state) {
 
 BENCHMARK(BM_OpenPng)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenJpeg)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPngInMainWindow)
+    ->Args({4096, 1})
+    ->Args({4096, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_DecodeEncodePng)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifToolFrames)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_HostilePngTextChunks)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -345,11 +398,12 @@ BENCHMARK(BM_HostileGifTinyFrames)->Arg(20000)->Arg(40000)->Unit(benchmark::kMil
 // the peak memory it added, in bytes.
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--peak-of") {
-        const Operation run = OperationNamed(argv[2]);
-        if (run == nullptr) return 2;
+        const NamedOperation* operation = OperationNamed(argv[2]);
+        if (operation == nullptr) return 2;
+        if (operation->prepare != nullptr) operation->prepare(argv[3]);
         { std::ofstream("/proc/self/clear_refs") << "5"; }
         const long before = StatusKb("VmRSS:");
-        run(argv[3]);
+        operation->run(argv[3]);
         std::printf("%lld\n", (StatusKb("VmHWM:") - before) * 1024LL);
         return 0;
     }

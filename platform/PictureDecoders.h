@@ -1,7 +1,8 @@
 // The decoders behind the picture readers, one file each: PNG on libpng,
 // JPEG on libjpeg, and the layout check that keeps a BMP with missing rows
-// away from the bitmap decoder. Each decodes straight into a TBitmap, so one
-// decoded copy of a picture exists.
+// away from the bitmap decoder. Each decodes straight into the storage it
+// returns (a TBitmap, or a PNG's pixel words), so one decoded copy of a
+// picture exists.
 #pragma once
 
 #include <cstddef>

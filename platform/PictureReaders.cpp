@@ -8,7 +8,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QString>
-#include <cstring>
+#include <cstdint>
+#include <utility>
 
 #include "platform/BmpLayout.h"
 #include "platform/Exceptions.h"
@@ -111,11 +112,6 @@ TBitmap BitmapOf(QImage image, TPixelFormat format) {
     return bitmap;
 }
 
-std::uint32_t BigEndian32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           std::uint32_t{p[3]};
-}
-
 // The depth the BMP file stores, from its parsed headers.
 TPixelFormat BmpPixelFormat(const BmpLayout& layout) {
     switch (layout.bits) {
@@ -175,9 +171,12 @@ TBitmap DecodeByExtension(const std::string& disk) {
     if (extension == "jpg" || extension == "jpeg") return DecodeJpegFile(disk);
     if (extension == "png") {
         TPngPicture png = DecodePngFile(disk);
-        png.Pixels.SetPixelFormat(png.HasAlphaChannel() ? TPixelFormat::pf32bit
-                                                        : TPixelFormat::pf24bit);
-        return std::move(png.Pixels);
+        // The alpha values are dropped in place and the words handed over.
+        for (std::uint32_t& word : png.Pixels) word &= 0x00FFFFFFu;
+        TBitmap bitmap(png.Width, png.Height, std::move(png.Pixels));
+        bitmap.SetPixelFormat(png.HasAlphaChannel() ? TPixelFormat::pf32bit
+                                                    : TPixelFormat::pf24bit);
+        return bitmap;
     }
     if (extension == "gif" || extension == "ico" || extension == "tif" || extension == "tiff") {
         const char* format = extension == "tif" ? "tiff" : extension.c_str();
@@ -188,24 +187,6 @@ TBitmap DecodeByExtension(const std::string& disk) {
 }
 
 }  // namespace
-
-TPngHeader ParsePngHeader(const std::uint8_t* data, std::size_t size) {
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (size < 33 || std::memcmp(data, kSignature, 8) != 0 ||
-        std::memcmp(data + 12, "IHDR", 4) != 0 || BigEndian32(data + 8) != 13)
-        throw Exception(U("Not a valid PNG image"));
-    TPngHeader header;
-    const std::uint32_t width = BigEndian32(data + 16);
-    const std::uint32_t height = BigEndian32(data + 20);
-    // The format allows up to 2^31 - 1; anything larger is damage.
-    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
-        throw Exception(U("Not a valid PNG image"));
-    header.Width = static_cast<int>(width);
-    header.Height = static_cast<int>(height);
-    header.BitDepth = data[24];
-    header.ColourType = data[25];
-    return header;
-}
 
 TPngPicture ReadPngPicture(const AnsiString& path) { return DecodePngFile(DiskPathOf(path)); }
 TPngPicture ReadPngPicture(const WideString& path) { return DecodePngFile(DiskPathOf(path)); }

@@ -5,6 +5,7 @@
 // of more than 100 scans) throws platform::Exception.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,34 +23,29 @@ enum PngColourType : int {
     kPngTrueColourAlpha = 6,
 };
 
+// A PNG as decoded, one plane: the colour and the alpha value of a pixel
+// share its word, so the picture is held once.
 struct TPngPicture {
     int ColourType = 0;  // byte 25 of the file: the header's colour type
     int BitDepth = 0;
-    // The colours, 0x00BBGGRR; Pixels.PixelFormat() is pf24bit.
-    TBitmap Pixels;
-    // One 8-bit alpha value a pixel (not premultiplied), Width() x Height(),
-    // rows top first; 255 for every pixel of a picture without alpha.
-    std::vector<std::uint8_t> Alpha;
-
-    int Width() const { return Pixels.Width(); }
-    int Height() const { return Pixels.Height(); }
-    bool HasAlphaChannel() const { return ColourType >= 4; }
-    std::uint8_t AlphaAt(int x, int y) const {
-        return Alpha[static_cast<std::size_t>(y) * Pixels.Width() + x];
-    }
-};
-
-// The PNG header's fields, read from the file's first 33 bytes.
-struct TPngHeader {
     int Width = 0;
     int Height = 0;
-    int BitDepth = 0;
-    int ColourType = 0;
-};
+    // Width x Height words, rows top first: the colour 0x00BBGGRR with the
+    // pixel's alpha value (not premultiplied) in bits 24-31; 255 for every
+    // pixel of a picture without alpha.
+    std::vector<std::uint32_t> Pixels;
 
-// Parses the signature and the IHDR chunk of PNG data; throws when it is no
-// PNG or the header is cut short.
-TPngHeader ParsePngHeader(const std::uint8_t* data, std::size_t size);
+    bool HasAlphaChannel() const { return ColourType >= 4; }
+    std::uint32_t ColourAt(int x, int y) const { return WordAt(x, y) & 0x00FFFFFFu; }
+    std::uint8_t AlphaAt(int x, int y) const {
+        return static_cast<std::uint8_t>(WordAt(x, y) >> 24);
+    }
+
+  private:
+    std::uint32_t WordAt(int x, int y) const {
+        return Pixels[static_cast<std::size_t>(y) * Width + x];
+    }
+};
 
 TPngPicture ReadPngPicture(const AnsiString& path);
 TPngPicture ReadPngPicture(const WideString& path);

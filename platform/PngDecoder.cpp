@@ -1,11 +1,13 @@
-// PNG on libpng, read row by row into the bitmap.
+// PNG on libpng, read row by row into the picture's pixel words.
 //
 // libpng reports errors by longjmp. The functions that call setjmp below hold
 // no C++ objects with destructors, and everything that outlives a jump (the
-// read structures, the file, the bitmap) belongs to their caller.
+// read structures, the file, the pixels) belongs to their caller.
 #include <png.h>
 
 #include <csetjmp>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -132,26 +134,20 @@ TPngPicture DecodePngFile(const std::string& disk) {
     TPngPicture picture;
     picture.ColourType = header.colourType;
     picture.BitDepth = header.bitDepth;
-    picture.Pixels.SetSize(static_cast<int>(header.width), static_cast<int>(header.height));
-    picture.Pixels.SetPixelFormat(TPixelFormat::pf24bit);
-    std::uint32_t* pixels = picture.Pixels.ScanLine(0);
-    if (!ReadRows(*read, pixels, header.width, header.height))
+    picture.Width = static_cast<int>(header.width);
+    picture.Height = static_cast<int>(header.height);
+    picture.Pixels.resize(std::size_t{header.width} * header.height);
+    if (!ReadRows(*read, picture.Pixels.data(), header.width, header.height))
         Fail("Damaged or truncated PNG image", disk);
     read.reset();
 
-    // The alpha values move to their own plane; the colours keep their
-    // stored values whatever the alpha (not premultiplied). The one
-    // exception is the transparent grey level of a grey picture of 2, 4 or 8
-    // bits: those pixels have always read as black.
-    const bool blackTransparentGrey = header.colourType == PNG_COLOR_TYPE_GRAY &&
-                                      header.bitDepth > 1 && header.bitDepth <= 8 &&
-                                      header.transparentColour;
-    const std::size_t count = std::size_t{header.width} * header.height;
-    picture.Alpha.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t alpha = pixels[i] >> 24;
-        picture.Alpha[i] = static_cast<std::uint8_t>(alpha);
-        pixels[i] = blackTransparentGrey && alpha == 0 ? 0 : pixels[i] & 0x00FFFFFFu;
+    // The colours keep their stored values whatever the alpha (not
+    // premultiplied). The one exception is the transparent grey level of a
+    // grey picture of 2, 4 or 8 bits: those pixels have always read as black.
+    if (header.colourType == PNG_COLOR_TYPE_GRAY && header.bitDepth > 1 && header.bitDepth <= 8 &&
+        header.transparentColour) {
+        for (std::uint32_t& word : picture.Pixels)
+            if (word >> 24 == 0) word = 0;
     }
     return picture;
 }

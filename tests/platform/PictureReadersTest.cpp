@@ -70,14 +70,13 @@ TEST(ReadPngPicture, GivesHeaderColourTypeColoursAndStraightAlpha) {
         EXPECT_EQ(png.ColourType, c.spec.colourType) << c.name;
         EXPECT_EQ(png.HasAlphaChannel(), c.spec.colourType >= 4) << c.name;
         EXPECT_EQ(png.BitDepth, 8) << c.name;
-        ASSERT_EQ(png.Width(), 2) << c.name;
-        ASSERT_EQ(png.Height(), 2) << c.name;
+        ASSERT_EQ(png.Width, 2) << c.name;
+        ASSERT_EQ(png.Height, 2) << c.name;
         for (int i = 0; i < 4; ++i) {
             // Colours of half or fully transparent pixels are kept as stored.
-            EXPECT_EQ(png.Pixels.Pixel(i % 2, i / 2), c.colours[i]) << c.name << " pixel " << i;
+            EXPECT_EQ(png.ColourAt(i % 2, i / 2), c.colours[i]) << c.name << " pixel " << i;
             EXPECT_EQ(png.AlphaAt(i % 2, i / 2), c.alpha[i]) << c.name << " pixel " << i;
         }
-        EXPECT_EQ(png.Pixels.PixelFormat(), TPixelFormat::pf24bit);
     }
 }
 
@@ -88,7 +87,7 @@ TEST(ReadPngPicture, SixteenBitSamplesKeepTheirHighByte) {
     const TPngPicture png = ReadPngPicture(Utf8ToUnicode(folder / "deep.png"));
     EXPECT_EQ(png.BitDepth, 16);
     EXPECT_EQ(png.ColourType, 6);
-    const std::uint32_t c = png.Pixels.Pixel(0, 0);
+    const std::uint32_t c = png.ColourAt(0, 0);
     EXPECT_NEAR(static_cast<int>(c & 0xFF), 0x13, 1);
     EXPECT_NEAR(static_cast<int>((c >> 8) & 0xFF), 0x34, 1);
     EXPECT_NEAR(static_cast<int>((c >> 16) & 0xFF), 0x57, 1);
@@ -101,8 +100,8 @@ TEST(ReadPngPicture, TextChunksAreSkippedUninflated) {
     coretest::WriteBytes(folder / "text.png", pixmodo::testing::PngWithInflatingText(
                                                   {1, 2, 3, 255}, 120, std::size_t{4} << 20));
     const TPngPicture png = ReadPngPicture(AnsiString(folder / "text.png"));
-    ASSERT_EQ(png.Width(), 1);
-    EXPECT_EQ(png.Pixels.Pixel(0, 0), Rgb(1, 2, 3));
+    ASSERT_EQ(png.Width, 1);
+    EXPECT_EQ(png.ColourAt(0, 0), Rgb(1, 2, 3));
     EXPECT_EQ(png.AlphaAt(0, 0), 255);
 }
 
@@ -112,10 +111,10 @@ TEST(ReadPngPicture, SixteenBitPicturesRoundEverySampleToEightBits) {
     coretest::WriteBytes(folder / "deep.png",
                          pixmodo::testing::Png16(300, 200, 0x12FF, 0x7F7F, 0xFFFF, 0x0101));
     const TPngPicture png = ReadPngPicture(AnsiString(folder / "deep.png"));
-    ASSERT_EQ(png.Width(), 300);
-    ASSERT_EQ(png.Height(), 200);
+    ASSERT_EQ(png.Width, 300);
+    ASSERT_EQ(png.Height, 200);
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{299, 199}, std::pair{150, 77}}) {
-        EXPECT_EQ(png.Pixels.Pixel(x, y), Rgb(19, 127, 255));
+        EXPECT_EQ(png.ColourAt(x, y), Rgb(19, 127, 255));
         EXPECT_EQ(png.AlphaAt(x, y), 1);
     }
 }
@@ -124,7 +123,7 @@ TEST(ReadPngPicture, ReadsThroughACodePagePath) {
     TempFolder folder;
     coretest::WriteBytes(folder / "图.png", MakePng(PngCases()[1].spec));
     const AnsiString gbkPath = folder.Path() + "/\xCD\xBC.png";
-    EXPECT_EQ(ReadPngPicture(gbkPath).Pixels.Pixel(0, 0), Rgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(ReadPngPicture(gbkPath).ColourAt(0, 0), Rgb(0x12, 0x34, 0x56));
 }
 
 Bytes Truecolour(int width, int height) {
@@ -170,7 +169,7 @@ TEST(ReadPngPicture, BrokenFilesThrowAndNeverCrash) {
         EXPECT_THROW(ReadPngPicture(AnsiString(folder / "bad.png")), Exception) << c.name;
     }
     coretest::WriteBytes(folder / "good.png", good);
-    EXPECT_EQ(ReadPngPicture(AnsiString(folder / "good.png")).Width(), 16);
+    EXPECT_EQ(ReadPngPicture(AnsiString(folder / "good.png")).Width, 16);
 }
 
 TEST(ReadPngPicture, HugeClaimedSizesAreRefusedBeforeDecoding) {
@@ -196,16 +195,6 @@ TEST(ReadPngPicture, MissingFilesAndFoldersThrowOpenErrors) {
     EXPECT_THROW(ReadPngPicture(AnsiString(folder / "bad\x81\x20.png")), EFOpenError);
     EXPECT_THROW(ReadJpegPicture(AnsiString(folder / "missing.jpg")), EFOpenError);
     EXPECT_THROW(ReadPictureByExtension(AnsiString(folder / "missing.bmp")), EFOpenError);
-}
-
-TEST(ParsePngHeader, ReadsTheImageHeaderFields) {
-    const Bytes png = MakePng({300, 200, 8, 3, {}, {}, {}});
-    const TPngHeader header = ParsePngHeader(png.data(), png.size());
-    EXPECT_EQ(header.Width, 300);
-    EXPECT_EQ(header.Height, 200);
-    EXPECT_EQ(header.BitDepth, 8);
-    EXPECT_EQ(header.ColourType, 3);
-    EXPECT_THROW(ParsePngHeader(png.data(), 32), Exception);
 }
 
 void ExpectNear(std::uint32_t colour, int r, int g, int b, const char* where) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/PictureReaders.h"
@@ -232,16 +233,18 @@ void TForm1::LoadPreview(const AnsiString& path) {
 }
 
 TBitmap TForm1::LoadPngKeyed(const AnsiString& path) {
-    const PngPixels png = ReadPngPixels(path);
+    PngPixels png = ReadPngPixels(path);
     const int threshold = KeyingThreshold(StrToInt(EditAPNG->Text()));
-    if (!png.hasAlpha) return BitmapOf(png.pixels, png.width, png.height);
-    const BlackLift lift = ComboBox1->ItemIndex() == 0 ? BlackLift::R5G6B5 : BlackLift::Other;
-    TBitmap keyed(png.width, png.height);
-    for (int y = 0; y < png.height; ++y) {
-        KeyPixelRow(png.pixels.data() + static_cast<std::size_t>(y) * png.width, png.width,
-                    threshold, lift, keyed.ScanLine(y));
+    if (png.hasAlpha) {
+        const BlackLift lift = ComboBox1->ItemIndex() == 0 ? BlackLift::R5G6B5 : BlackLift::Other;
+        // Keyed in place, each pixel read before it is written, and the
+        // words handed to the bitmap: the picture is held once.
+        for (int y = 0; y < png.height; ++y) {
+            std::uint32_t* row = png.pixels.data() + static_cast<std::size_t>(y) * png.width;
+            KeyPixelRow(row, png.width, threshold, lift, row);
+        }
     }
-    return keyed;
+    return BitmapOf(std::move(png.pixels), png.width, png.height);
 }
 
 TBitmap TForm1::LoadJpeg(const AnsiString& path) { return ReadJpegPicture(path); }

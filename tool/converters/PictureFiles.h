@@ -17,9 +17,9 @@ using pixmodo::PixelRows;
 
 // The rows of a bitmap for the encoders, rotation and keying.
 PixelRows RowsOf(const platform::TBitmap& bitmap);
-// A bitmap holding width x height pixels given row after row; the top byte
-// of each word is dropped.
-platform::TBitmap BitmapOf(const std::vector<std::uint32_t>& pixels, int width, int height);
+// A bitmap taking over width x height pixels given row after row, without a
+// copy; the top byte of each word is dropped.
+platform::TBitmap BitmapOf(std::vector<std::uint32_t>&& pixels, int width, int height);
 
 // A PNG as stored: colours 0x00BBGGRR with the alpha value in bits 24-31
 // (255 where the PNG has no alpha channel).

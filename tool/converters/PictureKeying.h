@@ -19,7 +19,8 @@ int KeyingThreshold(int editValue);
 std::uint32_t KeyedPixel(std::uint32_t colour, int alpha, int threshold, BlackLift lift);
 
 // The same for a row of colours (alpha in bits 24-31) into a row of
-// 0x00BBGGRR pixels.
+// 0x00BBGGRR pixels; out may be the row itself, each pixel is read before
+// it is written.
 void KeyPixelRow(const std::uint32_t* alphaColours, int width, int threshold, BlackLift lift,
                  std::uint32_t* out);
 
