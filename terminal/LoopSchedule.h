@@ -39,6 +39,11 @@ int NextLoopIndex(int found, int count);
 // The pause after a round: a negative loop time counts as 0.
 int LoopPauseMs(std::int32_t loopInterval);
 
+// The least pause after a loop entry that showed a message box (a parse
+// error): time for the user, once the box is dismissed, to reach "Stop Loop"
+// or "Close". A longer loop time is kept as it is.
+constexpr int kPauseAfterLoopMessageMs = 1000;
+
 // What the loop thread reads of the window: the loop list's lines and whether
 // entries go out on the Unicode path ("D0-D7 UniCode").
 struct LoopSnapshot {

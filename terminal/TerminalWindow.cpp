@@ -380,6 +380,10 @@ void TForm1::ClosePort() {
         std::lock_guard lock(PortMutex);
         PortHandle.reset();
     }
+    // A loop cannot go on without its port: it ends at once, as a Stop ends
+    // it, rather than when its pause is over, so the user can open a port
+    // and start a loop again straight away.
+    if (Looping.load() == 1) EndLoop();
     SetPortButtons(false);
 }
 

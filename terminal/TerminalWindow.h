@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -101,9 +102,11 @@ class TForm1 : public platform::TForm {
     void WritePort(const std::uint8_t* bytes, int count);
     void BtnCloseClick();
 
-    // Command text and sending.
-    void SendCommandAnsi(const AnsiString& text);
-    void SendCommandWide(const UnicodeString& text);
+    // Command text and sending. A send tells whether it went out, found
+    // nothing to send (the notice), or was refused with a message box.
+    enum class SendOutcome { Sent, NothingToSend, Refused };
+    SendOutcome SendCommandAnsi(const AnsiString& text);
+    SendOutcome SendCommandWide(const UnicodeString& text);
     // Writes the start-index frame of the line into buffer (capacity bytes);
     // returns its length, 0 when the line gives nothing to send.
     int BuildStartIndexFrame(const UnicodeString& line, std::uint8_t* buffer, int capacity);
@@ -179,6 +182,9 @@ class TForm1 : public platform::TForm {
     LoopMailbox LoopRequests;
     platform::TTimer* LoopTimer = nullptr;
     void ServeLoopRequests();
+    // After a loop entry's message box the loop's requests wait until then,
+    // so that the user can reach "Stop Loop" before the next box is up.
+    std::chrono::steady_clock::time_point LoopHeldUntil{};
     // Entries cut to the saved length by the save under way.
     int ListEntriesCut = 0;
 
@@ -188,7 +194,11 @@ class TForm1 : public platform::TForm {
     void DownloadInfoBin();
     int UpdateHandshake();
     int SendInfoPage(std::uint8_t* page, int pageLength);
+    // Waits the milliseconds, processing messages; ends early once the port
+    // has closed under the download.
     void WaitPumping(int milliseconds);
+    // The port closed while a reply was awaited: no answer can come.
+    bool PortLost() const;
 
     // The bytes of the receive thread's last reply-mode read (copied under
     // RxMutex after ReplyReady was seen set).

@@ -170,6 +170,8 @@ int TForm1::UpdateHandshake() {
                 AwaitReply.store(0, std::memory_order_release);
                 return *length;
             }
+        } else if (PortLost()) {
+            break;
         } else {
             WaitPumping(100);
         }
@@ -190,7 +192,7 @@ int TForm1::SendInfoPage(std::uint8_t* page, int pageLength) {
     page[pageLength + 1] = static_cast<std::uint8_t>(crc & 0xFF);
     ReplyReady.store(0, std::memory_order_release);
     WritePort(page, pageLength + 2);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40 && !PortLost(); ++i) {
         SleepMs(5);
         Application->ProcessMessages();
         if (ReplyReady.load(std::memory_order_acquire) == 1) break;
@@ -202,6 +204,7 @@ int TForm1::SendInfoPage(std::uint8_t* page, int pageLength) {
             Memo2->Lines().Add(u"rx:" + BytesToHexText(reply.data(), reply.size()));
             return 1;
         }
+        if (PortLost()) break;
         WaitPumping(100);
         Application->ProcessMessages();
     }
@@ -209,10 +212,15 @@ int TForm1::SendInfoPage(std::uint8_t* page, int pageLength) {
     return 2;
 }
 
+bool TForm1::PortLost() const { return PortOpen.load(std::memory_order_acquire) != 1; }
+
 void TForm1::WaitPumping(int milliseconds) {
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(milliseconds)) {
         Application->ProcessMessages();
+        // A port that closed (lost, or gone from the port list) sends no
+        // answer: the wait ends and the reply wait around it reports it.
+        if (PortLost()) return;
         SleepMs(1);
     }
 }

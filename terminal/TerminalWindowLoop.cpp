@@ -27,6 +27,7 @@ void TForm1::BtnSLoopClick() {
         BtnSLoop->SetCaption(u"Stop Loop");
         // Requests left from an earlier run are not carried out.
         LoopRequests.DiscardPending();
+        LoopHeldUntil = {};
         LoopIndex.Reset();
         LoopInterval.store(interval);
         PublishLoopSnapshot();
@@ -54,10 +55,12 @@ void TForm1::EndLoop() {
     Looping.store(0);
     LoopTimer->SetEnabled(false);
     LoopRequests.DiscardPending();
+    LoopHeldUntil = {};
     GiveBackLoopControls();
 }
 
 void TForm1::ServeLoopRequests() {
+    if (std::chrono::steady_clock::now() < LoopHeldUntil) return;
     LoopRequests.Serve([this](const LoopRequest& request) {
         switch (request.kind) {
             case LoopRequest::Kind::Scroll:
@@ -91,10 +94,14 @@ void TForm1::SendLoopEntry(int index, const UnicodeString& text, bool unicode) {
     if (Looping.load() != 1 || PortOpen.load() != 1) return;
     if (index < ListBox2->Items().Count()) ListBox2->SetItemIndex(index);
     ListBox2->SetFocus();
-    if (unicode)
-        SendCommandWide(text);
-    else
-        SendCommandAnsi(UnicodeToAnsi(text));
+    const SendOutcome outcome =
+        unicode ? SendCommandWide(text) : SendCommandAnsi(UnicodeToAnsi(text));
+    // At a short loop time the next entry's box would be up before the
+    // pointer reaches "Stop Loop", and the loop could never be stopped: after
+    // a box the loop waits at least kPauseAfterLoopMessageMs.
+    if (outcome == SendOutcome::Refused)
+        LoopHeldUntil =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kPauseAfterLoopMessageMs);
 }
 
 }  // namespace portscope

@@ -41,20 +41,32 @@ void TForm1::SendCommandBytes(const std::vector<std::uint8_t>& commandBytes) {
     AwaitReply.store(0, std::memory_order_release);
 }
 
-void TForm1::SendCommandAnsi(const AnsiString& text) {
-    const ParsedCommand parsed = ParseCommandTextAnsi(text);
-    if (!HasBytesToSend(parsed)) return;
-    SendCommandBytes(parsed.Bytes);
+namespace {
+
+using SendOutcome = TForm1::SendOutcome;
+
+SendOutcome NotSent(const ParsedCommand& parsed) {
+    return parsed.Status == ParseStatus::Ok ? SendOutcome::NothingToSend : SendOutcome::Refused;
 }
 
-void TForm1::SendCommandWide(const UnicodeString& text) {
+}  // namespace
+
+SendOutcome TForm1::SendCommandAnsi(const AnsiString& text) {
+    const ParsedCommand parsed = ParseCommandTextAnsi(text);
+    if (!HasBytesToSend(parsed)) return NotSent(parsed);
+    SendCommandBytes(parsed.Bytes);
+    return SendOutcome::Sent;
+}
+
+SendOutcome TForm1::SendCommandWide(const UnicodeString& text) {
     if (PortOpen.load() != 1) {
         ShowMessage(u"Please open the port!");
-        return;
+        return SendOutcome::Refused;
     }
     const ParsedCommand parsed = ParseCommandTextWide(text, CheckBoxDUNI->Checked());
-    if (!HasBytesToSend(parsed)) return;
+    if (!HasBytesToSend(parsed)) return NotSent(parsed);
     SendCommandBytes(parsed.Bytes);
+    return SendOutcome::Sent;
 }
 
 int TForm1::BuildStartIndexFrame(const UnicodeString& line, std::uint8_t* buffer, int capacity) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -235,6 +236,48 @@ TEST_F(ThreadLoop, EntryWithAParseErrorIsShownAndSkippedEachRound) {
     for (const UnicodeString& message : user.Messages()) EXPECT_EQ(message, u"Error3 command!");
 }
 
+// A user who dismisses each message box and then moves the pointer to
+// "Stop Loop": the click lands reachMs after the box was dismissed, unless
+// another box came up meanwhile (a modal box takes the click; the user
+// dismisses it and tries again).
+class UserReachingForStop : public ScriptedUser {
+  public:
+    UserReachingForStop(TForm1& form, int reachMs) : form_(form), reach_(reachMs) {
+        pointer_ = new TTimer(&form, "Pointer", 5, true);  // owned by the window
+        pointer_->OnTimer = [this] {
+            if (clickAt_ && Clock::now() >= *clickAt_) {
+                clickAt_.reset();
+                if (form_.Looping.load() == 1) form_.BtnSLoop->Click();  // "Stop Loop"
+            }
+        };
+    }
+    ~UserReachingForStop() override { pointer_->SetEnabled(false); }
+    void ShowMessage(const UnicodeString& text) override {
+        ScriptedUser::ShowMessage(text);
+        clickAt_ = Clock::now() + std::chrono::milliseconds(reach_);
+    }
+
+  private:
+    TForm1& form_;
+    const int reach_;
+    TTimer* pointer_;
+    std::optional<Clock::time_point> clickAt_;
+};
+
+TEST_F(ThreadLoop, TheUserCanStopALoopWhoseEntryShowsABoxEachRound) {
+    ASSERT_TRUE(OpenPort());
+    LoadLoopList("123\n");  // an odd run at the line end: "Error3 command!"
+    UserReachingForStop reaching(*form, 200);
+    StartLoop(u"0");
+    ASSERT_TRUE(reaching.RunUntil(
+        [&] { return form->Looping.load() == 0 || reaching.Messages().size() >= 20; }, 10000));
+    EXPECT_EQ(form->Looping.load(), 0);
+    EXPECT_EQ(reaching.Messages(), std::vector<UnicodeString>{u"Error3 command!"});
+    EXPECT_TRUE(LoopControlsBack());
+    reaching.RunFor(1200);  // no box comes after the stop
+    EXPECT_EQ(reaching.Messages().size(), 1u);
+}
+
 TEST_F(ThreadLoop, AnsiEntriesKeepTheirCrButSendWithoutIt) {
     ASSERT_TRUE(OpenPort());
     form->CheckBoxDUNI->Click();  // off: entries go the 8-bit way
@@ -317,6 +360,40 @@ TEST_F(ThreadLoop, PortVanishingEndsTheLoopAndGivesTheControlsBack) {
     EXPECT_FALSE(form->BtnSend->Enabled());
     EXPECT_FALSE(form->BtnSLoop->Enabled());
     EXPECT_FALSE(form->BtnUpdateInfo->Enabled());
+}
+
+TEST_F(ThreadLoop, ALostPortEndsTheLoopAtOnceWhateverItsPause) {
+    // The peer hangs up (its link stays) or the device leaves the port list,
+    // during a pause far longer than any wait below.
+    for (const bool hangUp : {true, false}) {
+        SCOPED_TRACE(hangUp ? "hang-up" : "vanished");
+        module.reset();  // its link goes before the new one is made
+        module = std::make_unique<testing_support::SimulatedModule>(folder.Path(), 7);
+        ASSERT_TRUE(OpenPort());
+        LoadLoopList("80 01\n");
+        StartLoop(u"20000");
+        ASSERT_TRUE(WaitForFrames(1));
+        if (hangUp)
+            module->HangUp();
+        else
+            module->Vanish();
+        ASSERT_TRUE(user.RunUntil([&] { return form->PortOpen.load() == 0; }, 5000));
+        // The moment the port is found closed, the loop is over and the
+        // controls are those of a closed port.
+        EXPECT_EQ(form->Looping.load(), 0);
+        EXPECT_TRUE(LoopControlsBack());
+        EXPECT_EQ(form->BtnOpenCom->Caption(), u"Open Comm");
+        EXPECT_FALSE(form->BtnSLoop->Enabled());
+        EXPECT_FALSE(form->BtnSend->Enabled());
+        EXPECT_FALSE(form->LoopTimer->Enabled());
+        user.RunFor(100);  // the loop thread leaves its pause, as a user's next start finds it
+    }
+    // A port opened again loops again.
+    testing_support::SimulatedModule fresh(folder.Path(), 8);
+    ASSERT_TRUE(OpenPort(u"COM8"));
+    StartLoop(u"20");
+    EXPECT_TRUE(user.RunUntil([&] { return fresh.Received().size() >= kFrameBytes; }, 5000));
+    form->BtnSLoop->Click();
 }
 
 TEST_F(ThreadLoop, CloseButtonWithAnUnsavedListEndsTheLoopButKeepsTheWindowWorking) {

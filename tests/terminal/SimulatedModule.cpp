@@ -86,6 +86,13 @@ void SimulatedModule::SetPageReply(std::optional<Bytes> reply, int fromPage) {
 void SimulatedModule::VanishAfterPages(int pages) {
     std::lock_guard lock(mutex_);
     vanishAfter_ = pages;
+    hangUpInstead_ = false;
+}
+
+void SimulatedModule::HangUpAfterPages(int pages) {
+    std::lock_guard lock(mutex_);
+    vanishAfter_ = pages;
+    hangUpInstead_ = true;
 }
 
 void SimulatedModule::Send(const Bytes& bytes) {
@@ -249,7 +256,9 @@ void SimulatedModule::Take(const std::uint8_t* bytes, std::size_t count) {
             index >= pageReplyFrom_ ? pageReply_ : std::optional<Bytes>(Bytes{'O', 'K', 0, 0});
         if (!crcOk) answer = Bytes{'C', 'R', 'C', '!'};
         if (vanishAfter_ >= 0 && static_cast<int>(pages_.size()) >= vanishAfter_) {
-            CloseLocked();  // gone instead of answering
+            // Gone instead of answering; a hang-up leaves the link.
+            CloseLocked(hangUpInstead_);
+            if (hangUpInstead_) linkLeft_ = true;
             return;
         }
         if (answer) WriteAll(*answer);

@@ -57,6 +57,8 @@ class SimulatedModule {
     // On receiving page number `pages` (counted from 1) the device
     // disappears instead of answering it (link removed, closed).
     void VanishAfterPages(int pages);
+    // The same, but the module hangs up (HangUp) and its link stays.
+    void HangUpAfterPages(int pages);
 
     // Writes bytes to the terminal.
     void Send(const Bytes& bytes);
@@ -99,6 +101,7 @@ class SimulatedModule {
     std::optional<Bytes> pageReply_ = Bytes{'O', 'K', 0, 0};
     int pageReplyFrom_ = 0;
     int vanishAfter_ = -1;
+    bool hangUpInstead_ = false;
 
     Bytes pending_;  // the last bytes, searched for a handshake request
     Bytes page_;     // the page being received

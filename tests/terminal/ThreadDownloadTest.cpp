@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <optional>
 
 #include "TerminalFixture.h"
 #include "terminal/InfoImage.h"
@@ -271,6 +273,46 @@ TEST_F(ThreadDownload, TheDeviceVanishingMidDownloadEndsIt) {
     EXPECT_FALSE(form->BtnUpdateInfo->Enabled());
     EXPECT_FALSE(form->BtnSend->Enabled());
     EXPECT_TRUE(form->BtnOpenCom->Enabled());
+}
+
+TEST_F(ThreadDownload, ALostPortEndsTheDownloadAsSoonAsItIsNoticed) {
+    // The module takes five pages, then hangs up (its link stays) or leaves
+    // the port list on the sixth, which gets no answer.
+    for (const bool hangUp : {true, false}) {
+        SCOPED_TRACE(hangUp ? "hang-up" : "vanished");
+        module.reset();  // its link goes before the new one is made
+        module = std::make_unique<testing_support::SimulatedModule>(folder.Path(), 7);
+        if (hangUp)
+            module->HangUpAfterPages(6);
+        else
+            module->VanishAfterPages(6);
+        ASSERT_TRUE(OpenPort());
+        Load(MakeImage(0x20000));
+        user.ClearRecords();
+        // Notes when the window has closed the port.
+        std::optional<std::chrono::steady_clock::time_point> closedAt;
+        auto* watch = new platform::TTimer(form.get(), "watch", 2, true);  // owned by the window
+        watch->OnTimer = [&] {
+            if (!closedAt && form->PortOpen.load() == 0)
+                closedAt = std::chrono::steady_clock::now();
+        };
+        form->BtnUpdateInfo->Click();
+        const auto ended = std::chrono::steady_clock::now();
+        watch->SetEnabled(false);
+        ASSERT_TRUE(closedAt.has_value());
+        // A page's answer is awaited 16 polls of 100 ms; the lost port ends
+        // the wait well before that.
+        EXPECT_LT(ended - *closedAt, std::chrono::milliseconds(800));
+        EXPECT_EQ(module->Pages().size(), 6u);
+        EXPECT_EQ(user.Messages(), (Messages{u"Time over!", u"Wait"}));
+        EXPECT_EQ(Memo().back(), u"Send error : page 5");
+        EXPECT_FALSE(MemoHas(u"Down load  OK"));
+        EXPECT_EQ(form->ProgressBar1->Position(), PageProgress(4, 32));  // five pages answered
+        EXPECT_EQ(form->AwaitReply.load(), 0);
+        EXPECT_TRUE(form->BtnOpenCom->Enabled());
+        EXPECT_EQ(form->BtnOpenCom->Caption(), u"Open Comm");
+        EXPECT_FALSE(form->BtnUpdateInfo->Enabled());
+    }
 }
 
 TEST_F(ThreadDownload, NoOpenPort) {
