@@ -28,6 +28,10 @@ struct JpegRead {
     std::jmp_buf jump{};
     bool created = false;
     bool tooManyScans = false;
+    // The file ended and libjpeg put an end marker in place of the rest.
+    bool endInserted = false;
+    // Bit c set: component c had a scan (for a picture of several scans).
+    unsigned scannedComponents = 0;
     std::FILE* file = nullptr;
 };
 
@@ -47,10 +51,18 @@ JpegRead& ReadOf(j_common_ptr info) { return *reinterpret_cast<JpegRead*>(info);
 void OnJpegError(j_common_ptr info) { std::longjmp(ReadOf(info).jump, 1); }
 
 // Warnings about damaged data are passed over, as the decoder the tools
-// always used did, except the end of the file inside the picture: a file
-// cut short is refused instead of showing grey rows.
+// always used did; the end of the file is another matter. When the file
+// ends, libjpeg warns and reads an end marker in place of the rest. That is
+// all a file needs that lacks only its end marker after the last scan, and
+// its picture then decodes as the whole file does. Any warning after it
+// means the decoder needed more (data for a scan, a marker's segment): the
+// file was cut inside the picture, and it is refused instead of showing
+// grey rows. A file cut between two scans is caught by AllScansRead.
 void OnJpegMessage(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) (*info->err->error_exit)(info);
+    if (level >= 0) return;
+    JpegRead& read = ReadOf(info);
+    if (read.endInserted) (*info->err->error_exit)(info);
+    if (info->err->msg_code == JWRN_JPEG_EOF) read.endInserted = true;
 }
 
 void OnJpegProgress(j_common_ptr info) {
@@ -59,6 +71,23 @@ void OnJpegProgress(j_common_ptr info) {
         read.tooManyScans = true;
         (*info->err->error_exit)(info);
     }
+    for (int i = 0; i < read.info.comps_in_scan; ++i)
+        read.scannedComponents |= 1u << read.info.cur_comp_info[i]->component_index;
+}
+
+// Whether the scans read hold the whole picture: a single scan holds every
+// component; otherwise each component must have had its scan, and in a
+// progressive picture each coefficient of each component must have been
+// refined down to its last bit (so a picture whose encoder left some out is
+// refused when its end marker is missing, as before).
+bool AllScansRead(JpegRead& read) {
+    jpeg_decompress_struct& info = read.info;
+    if (!jpeg_has_multiple_scans(&info)) return true;
+    if (!info.progressive_mode) return read.scannedComponents == (1u << info.num_components) - 1;
+    for (int c = 0; c < info.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (info.coef_bits[c][k] != 0) return false;
+    return true;
 }
 
 bool ReadHeader(JpegRead& read) {
@@ -82,7 +111,10 @@ bool IsCmyk(const JpegRead& read) {
 bool ReadRows(JpegRead& read, std::uint32_t* pixels) {
     if (setjmp(read.jump)) return false;
     read.info.out_color_space = IsCmyk(read) ? JCS_CMYK : JCS_EXT_RGBX;
+    // A picture of several scans is read whole here, before its first row.
     jpeg_start_decompress(&read.info);
+    if (read.endInserted && !AllScansRead(read))
+        (*read.info.err->error_exit)(reinterpret_cast<j_common_ptr>(&read.info));
     const JDIMENSION width = read.info.output_width;
     if (read.info.output_components != 4 || width != read.info.image_width ||
         read.info.output_height != read.info.image_height)

@@ -50,7 +50,9 @@ struct TPngPicture {
 TPngPicture ReadPngPicture(const AnsiString& path);
 TPngPicture ReadPngPicture(const WideString& path);
 
-// Decodes a JPEG file at full size; pf24bit.
+// Decodes a JPEG file at full size; pf24bit. A file that lacks only its end
+// marker (FF D9) after a whole picture is read as the whole file; one cut
+// anywhere shorter is refused.
 TBitmap ReadJpegPicture(const AnsiString& path);
 TBitmap ReadJpegPicture(const WideString& path);
 

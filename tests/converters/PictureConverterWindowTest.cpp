@@ -463,6 +463,19 @@ TEST_F(ConverterWindow, BadPicturesFailToOpenWithoutHarm) {
     EXPECT_EQ(user.Messages(), std::vector<UnicodeString>{u"Fail to Open the file"});
 }
 
+// As some cameras and tools leave them: the picture is whole, only the end
+// marker FF D9 is missing.
+TEST_F(ConverterWindow, AJpegWithoutItsEndMarkerConvertsAsTheWholeFile) {
+    const Bytes jpeg = testing::GreyJpegFile(kJpegLevels);
+    ASSERT_EQ(Bytes(jpeg.end() - 2, jpeg.end()), (Bytes{0xFF, 0xD9}));
+    Write("b.jpg", Bytes(jpeg.begin(), jpeg.end() - 2));
+    ChoosePicture("b.jpg");
+    Convert(form->BtnSConvert, "out");
+    EXPECT_EQ(testing::ReadFile(PathOf("out.bin")), JpegR5G6B5());
+    EXPECT_EQ(user.Messages(),
+              (std::vector<UnicodeString>{u"Start to convert, please wait...", u"Convert ok"}));
+}
+
 TEST_F(ConverterWindow, SingleConvertAfterAFailedLoadFailsTheStep) {
     Write("good.bmp", testing::BmpFile(3, 2, kBmpPixels));
     Write("cut-os2.bmp", testing::Os2Bmp8(5, 4, 2));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -277,7 +278,12 @@ Bytes Png16(int width, int height, std::uint16_t r, std::uint16_t g, std::uint16
     return png;
 }
 
-Bytes ProgressiveJpeg(int width, int height, bool manyScans) {
+namespace {
+
+// Compresses width x height pixels, sample(x, y) giving the bytes R, G, B of
+// a pixel, with libjpeg's defaults changed by setUp.
+template <typename SetUp, typename Sample>
+Bytes CompressedJpeg(int width, int height, SetUp setUp, Sample sample) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -290,8 +296,33 @@ Bytes ProgressiveJpeg(int width, int height, bool manyScans) {
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
+    setUp(info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < width; ++x) {
+            const std::array<JSAMPLE, 3> rgb = sample(x, static_cast<int>(info.next_scanline));
+            std::copy(rgb.begin(), rgb.end(), row.begin() + static_cast<std::ptrdiff_t>(x) * 3);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes jpeg(out, out + outSize);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return jpeg;
+}
+
+}  // namespace
+
+Bytes ProgressiveJpeg(int width, int height, bool manyScans) {
     std::vector<jpeg_scan_info> scans;
-    if (manyScans) {
+    const auto setUp = [&](jpeg_compress_struct& info) {
+        if (!manyScans) {
+            jpeg_simple_progression(&info);
+            return;
+        }
         // The DC coefficients in one scan; then, for each component and AC
         // coefficient alone, a first scan of its top bits and one
         // refinement scan for each lower bit.
@@ -305,23 +336,47 @@ Bytes ProgressiveJpeg(int width, int height, bool manyScans) {
             }
         info.scan_info = scans.data();
         info.num_scans = static_cast<int>(scans.size());
-    } else {
-        jpeg_simple_progression(&info);
-    }
-    jpeg_start_compress(&info, TRUE);
+    };
     // One flat colour: every AC scan is a single run of empty blocks, so the
     // file stays small however many scans it has.
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
-    for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<JSAMPLE>(60 + 50 * (i % 3));
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes jpeg(out, out + outSize);
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return jpeg;
+    return CompressedJpeg(width, height, setUp, [](int, int) {
+        return std::array<JSAMPLE, 3>{60, 110, 160};
+    });
+}
+
+Bytes PhotoJpeg(int width, int height, JpegLayout layout) {
+    // One sequential scan for each component.
+    const jpeg_scan_info kComponentScans[] = {
+        {1, {0, 0, 0, 0}, 0, 63, 0, 0},
+        {1, {1, 0, 0, 0}, 0, 63, 0, 0},
+        {1, {2, 0, 0, 0}, 0, 63, 0, 0},
+    };
+    const auto setUp = [&](jpeg_compress_struct& info) {
+        switch (layout) {
+            case JpegLayout::Baseline:
+                break;
+            case JpegLayout::BaselineWithRestarts:
+                info.restart_in_rows = 1;
+                break;
+            case JpegLayout::Progressive:
+                jpeg_simple_progression(&info);
+                break;
+            case JpegLayout::ScanPerComponent:
+                info.scan_info = kComponentScans;
+                info.num_scans = 3;
+                break;
+        }
+    };
+    std::uint32_t noise = 7;
+    return CompressedJpeg(width, height, setUp, [&](int x, int y) {
+        std::array<JSAMPLE, 3> rgb{};
+        for (int c = 0; c < 3; ++c) {
+            noise = noise * 1664525u + 1013904223u;
+            rgb[static_cast<std::size_t>(c)] = static_cast<JSAMPLE>(
+                (x * (c + 3) + y * (5 - c) + static_cast<int>(noise >> 26)) & 0xFF);
+        }
+        return rgb;
+    });
 }
 
 namespace {

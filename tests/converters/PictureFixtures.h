@@ -44,6 +44,13 @@ Bytes Png16(int width, int height, std::uint16_t r, std::uint16_t g, std::uint16
 // coefficient of every component has scans of its own, refined bit by bit
 // (about 2000 scans); else libjpeg's usual ten-scan script.
 Bytes ProgressiveJpeg(int width, int height, bool manyScans);
+// How PhotoJpeg lays out its scans: one interleaved baseline scan (with a
+// restart marker after every row of blocks), libjpeg's ten-scan progression,
+// or one sequential scan for each component.
+enum class JpegLayout { Baseline, BaselineWithRestarts, Progressive, ScanPerComponent };
+// A colour JPEG of width x height made by libjpeg from gradients with noise,
+// so that every scan carries data.
+Bytes PhotoJpeg(int width, int height, JpegLayout layout);
 // An 8-bit BMP with the 12-byte (OS/2) header, `rows` of its `height` rows
 // present (index 1, a red palette entry).
 Bytes Os2Bmp8(int width, int height, int rows);

@@ -251,6 +251,49 @@ TEST(ReadJpegPicture, ProgressiveFilesAreReadUpToALimitOfScans) {
     }
 }
 
+// Cameras and tools that cut files sometimes leave a JPEG without its end
+// marker (FF D9). Such a file opens when the picture is whole, as the same
+// pixels as the whole file; cut anywhere shorter, inside a scan's data or
+// between two scans, it is refused rather than shown with grey parts.
+TEST(ReadJpegPicture, OnlyTheEndMarkerMayBeMissing) {
+    using pixmodo::testing::JpegLayout;
+    struct Case {
+        const char* name;
+        JpegLayout layout;
+    };
+    const Case cases[] = {
+        {"baseline", JpegLayout::Baseline},
+        {"baseline with restart markers", JpegLayout::BaselineWithRestarts},
+        {"progressive", JpegLayout::Progressive},
+        {"a scan for each component", JpegLayout::ScanPerComponent},
+    };
+    TempFolder folder;
+    const std::string path = folder / "cut.jpg";
+    for (const Case& c : cases) {
+        const Bytes whole = pixmodo::testing::PhotoJpeg(24, 16, c.layout);
+        ASSERT_EQ(whole[whole.size() - 2], 0xFF);
+        ASSERT_EQ(whole.back(), 0xD9);
+        coretest::WriteBytes(path, whole);
+        const std::vector<std::uint32_t> pixels = ReadJpegPicture(AnsiString(path)).Pixels();
+        for (std::size_t missing : {1, 2}) {
+            coretest::WriteBytes(path, Bytes(whole.begin(), whole.end() - missing));
+            try {
+                EXPECT_EQ(ReadJpegPicture(AnsiString(path)).Pixels(), pixels)
+                    << c.name << ", " << missing << " bytes of the end marker missing";
+            } catch (const Exception&) {
+                ADD_FAILURE() << c.name << " refused with " << missing
+                              << " bytes of the end marker missing";
+            }
+        }
+        // Every shorter cut: in the headers, in any scan, just before a scan.
+        for (std::size_t size = 0; size + 2 < whole.size(); ++size) {
+            coretest::WriteBytes(path, Bytes(whole.begin(), whole.begin() + size));
+            EXPECT_THROW(ReadJpegPicture(AnsiString(path)), Exception)
+                << c.name << " cut to " << size << " of " << whole.size() << " bytes";
+        }
+    }
+}
+
 TEST(ReadJpegPicture, HugeClaimedSizesAreRefusedBeforeDecoding) {
     TempFolder folder;
     Bytes huge = coretest::TwoColourJpeg();
