@@ -235,16 +235,15 @@ void TForm1::LoadPreview(const AnsiString& path) {
 TBitmap TForm1::LoadPngKeyed(const AnsiString& path) {
     PngPixels png = ReadPngPixels(path);
     const int threshold = KeyingThreshold(StrToInt(EditAPNG->Text()));
-    if (png.hasAlpha) {
-        const BlackLift lift = ComboBox1->ItemIndex() == 0 ? BlackLift::R5G6B5 : BlackLift::Other;
-        // Keyed in place, each pixel read before it is written, and the
-        // words handed to the bitmap: the picture is held once.
-        for (int y = 0; y < png.height; ++y) {
-            std::uint32_t* row = png.pixels.data() + static_cast<std::size_t>(y) * png.width;
-            KeyPixelRow(row, png.width, threshold, lift, row);
-        }
+    if (!png.hasAlpha) return BitmapOf(std::move(png.pixels), png.width, png.height);
+    const BlackLift lift = ComboBox1->ItemIndex() == 0 ? BlackLift::R5G6B5 : BlackLift::Other;
+    // Keyed in place, each pixel read before it is written, and the words
+    // (now 0x00BBGGRR) handed to the bitmap: the picture is held once.
+    for (int y = 0; y < png.height; ++y) {
+        std::uint32_t* row = png.pixels.data() + static_cast<std::size_t>(y) * png.width;
+        KeyPixelRow(row, png.width, threshold, lift, row);
     }
-    return BitmapOf(std::move(png.pixels), png.width, png.height);
+    return TBitmap(png.width, png.height, std::move(png.pixels));
 }
 
 TBitmap TForm1::LoadJpeg(const AnsiString& path) { return ReadJpegPicture(path); }
