@@ -418,6 +418,9 @@ QPlainTextEdit::LineWrapMode WrapModeOf(bool wrap) {
 
 QWidget* TMemo::MakeWidget(QWidget* parent) {
     auto* memo = new QPlainTextEdit(parent);
+    // Tab and Shift+Tab move the focus on, as from every other control; a
+    // memo takes no tab characters from the keyboard.
+    memo->setTabChangesFocus(true);
     memo->setLineWrapMode(WrapModeOf(wordWrap_));
     if (scrollBarsSet_) ApplyScrollBars(memo, scrollBars_);
     if (readOnly_) memo->setReadOnly(true);

@@ -160,7 +160,7 @@ Word VirtualKeyOf(int qtKey) {
     if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) {
         return static_cast<Word>(qtKey);  // same codes as the platform's
     }
-    if (qtKey == Qt::Key_Space) return 0x20;
+    if (qtKey == Qt::Key_Space) return VK_SPACE;
     return 0;
 }
 

@@ -1,12 +1,17 @@
 #include "platform/ScriptedUser.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "platform/Application.h"
+#include "platform/QtSupport.h"
 
 namespace platform {
 
@@ -50,6 +55,63 @@ bool ScriptedUser::RunUntil(const std::function<bool()>& condition, int timeoutM
 
 void ScriptedUser::RunFor(int milliseconds) {
     RunUntil([] { return false; }, milliseconds);
+}
+
+namespace {
+
+// Input goes in as the window system hands it over: a press gives the
+// focus by the control's focus policy and the release goes to the control
+// pressed, keys go to the active window's focus.
+QPoint CentreInWindow(const QWidget* widget) {
+    return widget->mapTo(widget->window(), widget->rect().center());
+}
+
+QWindow* WindowOf(const QWidget* widget) { return widget->window()->windowHandle(); }
+
+void SendKey(QTest::KeyAction action, Word key, TShiftState shift) {
+    QWindow* window = QGuiApplication::focusWindow();
+    if (window == nullptr) return;  // no window has the keyboard
+    Qt::KeyboardModifiers modifiers;
+    if (shift.Shift) modifiers |= Qt::ShiftModifier;
+    if (shift.Ctrl) modifiers |= Qt::ControlModifier;
+    if (shift.Alt) modifiers |= Qt::AltModifier;
+    // The window system reports Shift+Tab as a key of its own.
+    const bool backtab = key == VK_TAB && shift.Shift;
+    const auto qtKey = static_cast<Qt::Key>(backtab ? Qt::Key_Backtab : qt::QtKeyOf(key));
+    QString text;
+    if (key == VK_TAB && !backtab) text = QStringLiteral("\t");
+    if (key == VK_RETURN) text = QStringLiteral("\r");
+    if (key == VK_SPACE) text = QStringLiteral(" ");
+    QTest::sendKeyEvent(action, window, qtKey, text, modifiers);
+}
+
+}  // namespace
+
+void ScriptedUser::PressMouse(TControl& control) {
+    control.BuildWidget();
+    pressed_ = &control;
+    const QWidget* widget = control.Widget();
+    QTest::mousePress(WindowOf(widget), Qt::LeftButton, Qt::NoModifier, CentreInWindow(widget));
+}
+
+void ScriptedUser::ReleaseMouse() {
+    if (pressed_ == nullptr) return;
+    const QWidget* widget = std::exchange(pressed_, nullptr)->Widget();
+    QTest::mouseRelease(WindowOf(widget), Qt::LeftButton, Qt::NoModifier, CentreInWindow(widget));
+}
+
+void ScriptedUser::PressKey(Word key, TShiftState shift) { SendKey(QTest::Press, key, shift); }
+
+void ScriptedUser::ReleaseKey(Word key, TShiftState shift) { SendKey(QTest::Release, key, shift); }
+
+void ScriptedUser::TypeKey(Word key, TShiftState shift) {
+    PressKey(key, shift);
+    ReleaseKey(key, shift);
+}
+
+UnicodeString ScriptedUser::FocusedControl() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? qt::FromQString(focus->objectName()) : UnicodeString();
 }
 
 std::optional<UnicodeString> ScriptedUser::RunFileDialog(const TFileDialogRequest& request) {

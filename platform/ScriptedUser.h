@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Controls.h"
 #include "platform/UserSeam.h"
 
 namespace platform {
@@ -59,6 +60,20 @@ class ScriptedUser : public TUserSeam {
     // Runs the message loop for a time.
     void RunFor(int milliseconds);
 
+    // The pointer and the keyboard as a person works them, one step at a
+    // time, so that the window runs between the steps: a click is a press
+    // and, apart from it, a release. The pointer presses at the control's
+    // centre and the release goes to the control pressed, wherever the
+    // focus went meanwhile; keys go to the control with the focus.
+    void PressMouse(TControl& control);
+    void ReleaseMouse();
+    void PressKey(Word key, TShiftState shift = {});
+    void ReleaseKey(Word key, TShiftState shift = {});
+    // A key pressed and released at once (Tab, Shift+Tab, ...).
+    void TypeKey(Word key, TShiftState shift = {});
+    // Name of the control that has the keyboard focus; empty when none has.
+    UnicodeString FocusedControl() const;
+
     // TUserSeam
     std::optional<UnicodeString> RunFileDialog(const TFileDialogRequest& request) override;
     bool RunFontDialog(TFontSpec& font) override;
@@ -79,6 +94,7 @@ class ScriptedUser : public TUserSeam {
     std::vector<TFileDialogRequest> dialogs_;
     std::vector<UnicodeString> unexpected_;
     TUserSeam* previous_;
+    TControl* pressed_ = nullptr;
 };
 
 }  // namespace platform

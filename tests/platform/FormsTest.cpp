@@ -279,6 +279,37 @@ TEST(Edit, KeyDownSeesEnterAndTab) {
     EXPECT_EQ(keys, (std::vector<Word>{VK_RETURN, VK_TAB}));
 }
 
+// A keyboard user tabs through a memo as through any other control: Tab
+// and Shift+Tab move on and type nothing into it.
+TEST(Memo, TabAndShiftTabMoveOnAndLeaveItsLinesAlone) {
+    ScriptedUser user;
+    TestForm form;
+    auto* before = new TEdit(&form, "Before", u"");
+    auto* memo = new TMemo(&form, "Memo");
+    auto* after = new TButton(&form, "After", u"OK");
+    before->SetBounds(5, 5, 80, 21);
+    memo->SetBounds(5, 30, 200, 80);
+    after->SetBounds(5, 120, 80, 25);
+    form.SetClientSize(300, 200);
+    form.Show();
+    memo->Lines().Add(u"0x000000,");
+    memo->Lines().Add(u"0x00A000,");
+    ASSERT_TRUE(user.RunUntil([&] { return !user.FocusedControl().empty(); }, 2000));
+    user.PressMouse(*before);
+    user.ReleaseMouse();
+    ASSERT_EQ(user.FocusedControl(), u"Before");
+
+    const std::vector<std::pair<TShiftState, const char16_t*>> steps = {
+        {{}, u"Memo"}, {{}, u"After"}, {{true}, u"Memo"}, {{true}, u"Before"}};
+    for (const auto& [shift, reached] : steps) {
+        user.TypeKey(VK_TAB, shift);
+        EXPECT_EQ(user.FocusedControl(), reached) << (shift.Shift ? "Shift+Tab" : "Tab");
+    }
+    EXPECT_EQ(memo->Lines().Count(), 2);
+    EXPECT_EQ(memo->Lines().Strings(0), u"0x000000,");
+    EXPECT_EQ(memo->Lines().Strings(1), u"0x00A000,");
+}
+
 // Edits, lists and memos made in a hidden window build their widgets when it
 // is first shown: what was set before is kept, and the tab order is the
 // order the controls were made in.
