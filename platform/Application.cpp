@@ -9,6 +9,7 @@
 
 #include "platform/Controls.h"
 #include "platform/FirstPaintWatch.h"
+#include "platform/UserInput.h"
 #include "platform/UserSeam.h"
 
 namespace platform {
@@ -37,6 +38,7 @@ void TApplication::Initialize() {
     static char* argv[] = {name, nullptr};
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
+    WatchUserInput();
 }
 
 bool TApplication::Initialized() { return QApplication::instance() != nullptr; }

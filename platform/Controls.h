@@ -47,6 +47,7 @@ constexpr Word VK_BACK = 0x08;
 constexpr Word VK_TAB = 0x09;
 constexpr Word VK_RETURN = 0x0D;
 constexpr Word VK_ESCAPE = 0x1B;
+constexpr Word VK_SPACE = 0x20;
 constexpr Word VK_DELETE = 0x2E;
 
 struct TShiftState {
@@ -179,8 +180,10 @@ class TForm : public TWinControl {
     void SetWindowState(TWindowState state);
     TWindowState WindowState() const;
     void SetBorderIcons(const TBorderIcons& icons);
-    // A window without title bar and border.
-    void SetBorderless();
+    // A notice: a window without title bar and border, shown over the
+    // others, that never takes the keyboard focus from the window the user
+    // works in.
+    void SetBorderlessNotice();
     // Outer size (frame included) for the centring rule.
     int OuterWidth() const;
     int OuterHeight() const;

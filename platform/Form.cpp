@@ -122,7 +122,13 @@ void TForm::SetBorderIcons(const TBorderIcons& icons) {
     if (shown) widget_->show();
 }
 
-void TForm::SetBorderless() { widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint); }
+void TForm::SetBorderlessNotice() {
+    // A tool-tip window is shown on top without being activated, on every
+    // window system; a notice that took the activation would end a press
+    // under way in the window below and swallow the keys typed there.
+    widget_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    widget_->setAttribute(Qt::WA_ShowWithoutActivating);
+}
 
 int TForm::OuterWidth() const { return widget_->frameGeometry().width(); }
 int TForm::OuterHeight() const { return widget_->frameGeometry().height(); }

@@ -142,11 +142,13 @@ void LoopMailbox::Settle(const Entry& entry, Outcome outcome) {
     changed_.notify_all();
 }
 
-void LoopMailbox::Serve(const std::function<void(const LoopRequest&)>& run) {
+void LoopMailbox::Serve(const std::function<void(const LoopRequest&)>& run,
+                        const std::function<bool(const LoopRequest&)>& ready) {
     std::unique_lock lock(mutex_);
     if (serving_) return;
     serving_ = true;
     while (!waiting_.empty()) {
+        if (ready && !ready(waiting_.front().request)) break;
         Entry entry = std::move(waiting_.front());
         waiting_.pop_front();
         lock.unlock();

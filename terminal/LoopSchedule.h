@@ -93,7 +93,11 @@ class LoopMailbox {
     void PostOnce(LoopRequest request);
     // Window thread: carries out the waiting requests in order. A call made
     // while run is under way (from the messages it processes) does nothing.
-    void Serve(const std::function<void(const LoopRequest&)>& run);
+    // When ready is given, serving stops at the first request it refuses,
+    // which stays waiting; ready is asked under the mailbox's lock, so it
+    // must be quick and process no messages.
+    void Serve(const std::function<void(const LoopRequest&)>& run,
+               const std::function<bool(const LoopRequest&)>& ready = {});
     // Window thread: drops the waiting requests; their callers give up.
     void DiscardPending();
     bool Pending() const;

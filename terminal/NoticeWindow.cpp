@@ -8,7 +8,7 @@ using namespace platform;
 TForm4* Form4 = nullptr;
 
 TForm4::TForm4() : TForm("Form4") {
-    SetBorderless();
+    SetBorderlessNotice();
     SetClientSize(423, 161);
     Label1 = new TLabel(this, "Label1", u"No thing to send!    ");
     TFontSpec font;

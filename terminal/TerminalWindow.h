@@ -175,6 +175,10 @@ class TForm1 : public platform::TForm {
     // Work the loop thread hands to the window thread.
     void ScrollLoopList(int index);
     void SendLoopEntry(int index, const UnicodeString& text, bool unicode);
+    // A request that would bring up a message box during a press waits.
+    bool MayServeNow(const LoopRequest& request) const;
+    // The entry's send would show a parse error's message box.
+    bool ShowsAParseError(const UnicodeString& text, bool unicode) const;
     // The loop list and send option as the loop thread reads them.
     LoopSnapshotBox LoopList;
     // What the loop thread asks of the window thread, served by LoopTimer

@@ -1,5 +1,6 @@
 // The terminal window's timed loop over the loop list: start and stop, and
 // the work the loop thread asks the window thread to do.
+#include "platform/UserInput.h"
 #include "terminal/LoopSchedule.h"
 #include "terminal/TerminalWindow.h"
 
@@ -9,7 +10,7 @@ using namespace platform;
 
 namespace {
 constexpr TColor kSelectedListColour = clWhite;
-}
+}  // namespace
 
 std::vector<TButton*> TForm1::LoopLockedButtons() const {
     return {BtnOpenCom, BtnUpdateInfo, BtnSend, BtnOpenCommand, BtnSaveCommand,
@@ -61,20 +62,30 @@ void TForm1::EndLoop() {
 
 void TForm1::ServeLoopRequests() {
     if (std::chrono::steady_clock::now() < LoopHeldUntil) return;
-    LoopRequests.Serve([this](const LoopRequest& request) {
-        switch (request.kind) {
-            case LoopRequest::Kind::Scroll:
-                ScrollLoopList(request.index);
-                break;
-            case LoopRequest::Kind::Send:
-                SendLoopEntry(request.index, request.text, request.unicode);
-                break;
-            case LoopRequest::Kind::EndLoop:
-                if (Looping.load() == 1 && (request.evenWithPortOpen || PortOpen.load() != 1))
-                    EndLoop();
-                break;
-        }
-    });
+    LoopRequests.Serve(
+        [this](const LoopRequest& request) {
+            switch (request.kind) {
+                case LoopRequest::Kind::Scroll:
+                    ScrollLoopList(request.index);
+                    break;
+                case LoopRequest::Kind::Send:
+                    SendLoopEntry(request.index, request.text, request.unicode);
+                    break;
+                case LoopRequest::Kind::EndLoop:
+                    if (Looping.load() == 1 && (request.evenWithPortOpen || PortOpen.load() != 1))
+                        EndLoop();
+                    break;
+            }
+        },
+        [this](const LoopRequest& request) { return MayServeNow(request); });
+}
+
+bool TForm1::MayServeNow(const LoopRequest& request) const {
+    // The message box of an entry that cannot be read would take the release
+    // of a press under way (the user's click on "Stop Loop"): such an entry
+    // waits until the press is over.
+    return request.kind != LoopRequest::Kind::Send || !UserIsPressing() ||
+           !ShowsAParseError(request.text, request.unicode);
 }
 
 void TForm1::PublishLoopSnapshot() {
@@ -89,11 +100,20 @@ void TForm1::ScrollLoopList(int index) {
     if (index < ListBox2->Items().Count()) ListBox2->SetItemIndex(index);
 }
 
+bool TForm1::ShowsAParseError(const UnicodeString& text, bool unicode) const {
+    const ParsedCommand parsed = unicode ? ParseCommandTextWide(text, CheckBoxDUNI->Checked())
+                                         : ParseCommandTextAnsi(UnicodeToAnsi(text));
+    return parsed.Status != ParseStatus::Ok;
+}
+
 void TForm1::SendLoopEntry(int index, const UnicodeString& text, bool unicode) {
     // Stopped while the request was on its way: no further entry goes out.
     if (Looping.load() != 1 || PortOpen.load() != 1) return;
     if (index < ListBox2->Items().Count()) ListBox2->SetItemIndex(index);
-    ListBox2->SetFocus();
+    // The list follows the loop with the focus, but never takes it from the
+    // user: a button that loses the focus between press and release does
+    // not click, and a keyboard user who tabbed away would lose their place.
+    if (!UserHoldsTheFocus()) ListBox2->SetFocus();
     const SendOutcome outcome =
         unicode ? SendCommandWide(text) : SendCommandAnsi(UnicodeToAnsi(text));
     // At a short loop time the next entry's box would be up before the

@@ -278,6 +278,100 @@ TEST_F(ThreadLoop, TheUserCanStopALoopWhoseEntryShowsABoxEachRound) {
     EXPECT_EQ(reaching.Messages().size(), 1u);
 }
 
+// A person's click: the pointer pressed on the control, held there while
+// the window runs, then released.
+void ClickAsAPerson(ScriptedUser& user, TControl& control, int holdMs) {
+    user.PressMouse(control);
+    user.RunFor(holdMs);
+    user.ReleaseMouse();
+}
+
+TEST_F(ThreadLoop, APersonsClickOnStopLoopTakesAtTheFirstTry) {
+    struct Case {
+        const char* loopTime;
+        const char* list;
+        int holdMs;
+    };
+    const std::string tenCommands =
+        "A0 00\nA0 01\nA0 02\nA0 03\nA0 04\n"
+        "A0 05\nA0 06\nA0 07\nA0 08\nA0 09\n";
+    // Commands among an entry with a parse error (a box) and one without
+    // bytes (the notice).
+    const std::string mixed = "A0 00\n123\nA0 01\n/abc\nA0 02\n";
+    const Case cases[] = {{"0", tenCommands.c_str(), 100},  {"0", tenCommands.c_str(), 300},
+                          {"10", tenCommands.c_str(), 300}, {"0", mixed.c_str(), 300},
+                          {"10", mixed.c_str(), 100},       {"0", mixed.c_str(), 1200}};
+    form->Show();
+    ASSERT_TRUE(OpenPort());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("loop time ") + c.loopTime + ", hold " + std::to_string(c.holdMs) +
+                     " ms, list " + c.list);
+        LoadLoopList(c.list);
+        form->Edit_Ltime->SetText(Utf8ToUnicode(c.loopTime));
+        const std::size_t before = module->Received().size();
+        ClickAsAPerson(user, *form->BtnSLoop, 100);
+        ASSERT_EQ(form->Looping.load(), 1);
+        // The list follows the loop with the focus.
+        ASSERT_TRUE(user.RunUntil(
+            [&] {
+                return module->Received().size() >= before + 2 * kFrameBytes &&
+                       form->ListBox2->Focused();
+            },
+            5000));
+        const std::size_t boxes = user.Messages().size();
+        user.PressMouse(*form->BtnSLoop);
+        user.RunFor(c.holdMs);
+        // A message box would take the release: none comes while the press
+        // is held.
+        EXPECT_EQ(user.Messages().size(), boxes);
+        user.ReleaseMouse();
+        EXPECT_EQ(form->Looping.load(), 0);
+        EXPECT_TRUE(LoopControlsBack());
+        user.RunFor(50);
+    }
+}
+
+TEST_F(ThreadLoop, APersonsClickOnCloseEndsTheProgramAtTheFirstTry) {
+    for (const char16_t* loopTime : {u"0", u"10"}) {
+        SCOPED_TRACE(UnicodeToUtf8(loopTime));
+        form->Show();
+        ASSERT_TRUE(OpenPort());
+        LoadLoopList("A0 00\nA0 01\nA0 02\nA0 03\nA0 04\n");
+        const std::size_t before = module->Received().size();
+        StartLoop(loopTime);
+        ASSERT_TRUE(user.RunUntil(
+            [&] {
+                return module->Received().size() >= before + 3 * kFrameBytes &&
+                       form->ListBox2->Focused();
+            },
+            5000));
+        ClickAsAPerson(user, *form->BtnClose, 200);
+        EXPECT_EQ(form->StopThreads.load(), 1);
+        EXPECT_EQ(form->Looping.load(), 0);
+        EXPECT_FALSE(form->Visible());
+    }
+}
+
+TEST_F(ThreadLoop, AKeyboardUserTabsToStopLoopAndStopsItWithSpace) {
+    form->Show();
+    ASSERT_TRUE(OpenPort());
+    LoadLoopList("A0 00\nA0 01\nA0 02\nA0 03\nA0 04\n");
+    StartLoop(u"0");
+    ASSERT_TRUE(user.RunUntil([&] { return form->ListBox2->Focused(); }, 5000));
+    // Keys as a person types them, with the loop sending between them.
+    for (int press = 0; press < 40 && user.FocusedControl() != u"BtnSLoop"; ++press) {
+        user.TypeKey(VK_TAB);
+        user.RunFor(30);
+    }
+    ASSERT_EQ(user.FocusedControl(), u"BtnSLoop");
+    EXPECT_EQ(form->Looping.load(), 1);
+    user.PressKey(VK_SPACE);
+    user.RunFor(100);
+    user.ReleaseKey(VK_SPACE);
+    EXPECT_EQ(form->Looping.load(), 0);
+    EXPECT_TRUE(LoopControlsBack());
+}
+
 TEST_F(ThreadLoop, AnsiEntriesKeepTheirCrButSendWithoutIt) {
     ASSERT_TRUE(OpenPort());
     form->CheckBoxDUNI->Click();  // off: entries go the 8-bit way
