@@ -53,16 +53,25 @@ void OnJpegError(j_common_ptr info) { std::longjmp(ReadOf(info).jump, 1); }
 // Warnings about damaged data are passed over, as the decoder the tools
 // always used did; the end of the file is another matter. When the file
 // ends, libjpeg warns and reads an end marker in place of the rest. That is
-// all a file needs that lacks only its end marker after the last scan, and
-// its picture then decodes as the whole file does. Any warning after it
-// means the decoder needed more (data for a scan, a marker's segment): the
-// file was cut inside the picture, and it is refused instead of showing
-// grey rows. A file cut between two scans is caught by AllScansRead.
+// all a Huffman-coded file needs that lacks only its end marker after the
+// last scan, and its picture then decodes as the whole file does. Any
+// warning after it means the decoder needed more (data for a scan, a
+// marker's segment): the file was cut inside the picture, and it is refused
+// instead of showing grey rows. A file cut between two scans is caught by
+// AllScansRead.
+//
+// The arithmetic decoder gives no such second warning: meeting a marker
+// inside a scan, it decodes the rest of the scan as zeros in silence. The
+// end of the file is then the only sign of a cut, so an arithmetic-coded
+// file (known from its frame header, read before any scan) is refused as
+// soon as the file ends early, even when only its end marker is missing.
 void OnJpegMessage(j_common_ptr info, int level) {
     if (level >= 0) return;
     JpegRead& read = ReadOf(info);
     if (read.endInserted) (*info->err->error_exit)(info);
-    if (info->err->msg_code == JWRN_JPEG_EOF) read.endInserted = true;
+    if (info->err->msg_code != JWRN_JPEG_EOF) return;
+    if (read.info.arith_code) (*info->err->error_exit)(info);
+    read.endInserted = true;
 }
 
 void OnJpegProgress(j_common_ptr info) {

@@ -62,6 +62,13 @@ const Bytes kBmpR5G6B5 = {0xAA, 0x11, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0xFF, 0x1F, 
 const std::vector<std::vector<int>> kJpegLevels = {{50, 202}};
 Bytes JpegR5G6B5() { return Repeat(Concat({Repeat({0x86, 0x31}, 8), Repeat({0x59, 0xCE}, 8)}), 8); }
 
+// An arithmetic-coded JPEG cut in the middle of its scan.
+Bytes CutArithmeticJpeg() {
+    const Bytes jpeg =
+        testing::PhotoJpeg(64, 48, testing::JpegLayout::Baseline, testing::JpegCoding::Arithmetic);
+    return Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2));
+}
+
 class ConverterWindow : public ::testing::Test {
   protected:
     platform::ScriptedUser user;
@@ -347,25 +354,37 @@ TEST_F(ConverterWindow, StartsThatDoNotHappen) {
 
 TEST_F(ConverterWindow, APictureThatFailsMidRunStopsTheRunWithoutList) {
     WriteFixturePictures();
-    Bytes damaged = testing::PngFile(2, 2, kPngPixels, true);
-    damaged.resize(damaged.size() / 2);
-    Write("bad.png", damaged);
-    ChoosePicture("c.bmp");
-    MoveToEnd("bad.png");
-    const std::vector<UnicodeString> listed = ListedPictures();
-    ASSERT_EQ(listed.back(), U16(PathOf("bad.png")));
+    Bytes damagedPng = testing::PngFile(2, 2, kPngPixels, true);
+    damagedPng.resize(damagedPng.size() / 2);
+    const std::pair<std::string, Bytes> badPictures[] = {
+        {"bad.png", damagedPng},
+        {"cut-arithmetic.jpg", CutArithmeticJpeg()},
+    };
+    for (const auto& [name, bytes] : badPictures) {
+        form = std::make_unique<TForm1>();
+        user.ClearRecords();
+        Write(name, bytes);
+        ChoosePicture("c.bmp");
+        MoveToEnd(name);
+        const std::vector<UnicodeString> listed = ListedPictures();
+        ASSERT_EQ(listed.back(), U16(PathOf(name)));
 
-    Convert(form->BtnMConvert, "Picture-");
+        Convert(form->BtnMConvert, "Picture-");
 
-    const std::vector<UnicodeString> lines = MemoLines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines.back(), u"Fail to convert " + U16(PathOf("bad.png")));
-    EXPECT_EQ(user.Messages(), std::vector<UnicodeString>{u"Start to convert, please wait..."});
-    EXPECT_TRUE(user.Exceptions().empty());
-    EXPECT_FALSE(fs::exists(PathOf("Picture--Addr.txt")));
-    EXPECT_EQ(testing::ReadFile(PathOf("Picture-.bin")).size(),
-              kPngR5G6B5.size() + kBmpR5G6B5.size() + JpegR5G6B5().size());
-    EXPECT_FALSE(form->Timer1->Enabled());
+        const std::vector<UnicodeString> lines = MemoLines();
+        ASSERT_EQ(lines.size(), 4u) << name;
+        EXPECT_EQ(lines.back(), u"Fail to convert " + U16(PathOf(name)));
+        EXPECT_EQ(user.Messages(), std::vector<UnicodeString>{u"Start to convert, please wait..."})
+            << name;
+        EXPECT_TRUE(user.Exceptions().empty()) << name;
+        EXPECT_FALSE(fs::exists(PathOf("Picture--Addr.txt"))) << name;
+        EXPECT_EQ(testing::ReadFile(PathOf("Picture-.bin")).size(),
+                  kPngR5G6B5.size() + kBmpR5G6B5.size() + JpegR5G6B5().size())
+            << name;
+        EXPECT_FALSE(form->Timer1->Enabled()) << name;
+        fs::remove(PathOf(name));
+        fs::remove(PathOf("Picture-.bin"));
+    }
 }
 
 TEST_F(ConverterWindow, AFirstPictureThatFailsStartsNoRun) {
@@ -440,6 +459,7 @@ TEST_F(ConverterWindow, BadPicturesFailToOpenWithoutHarm) {
         {"cut-rle8.bmp", testing::Rle8Bmp(5, 4, 2)},
         {"overflowing.bmp", testing::BmpOverflowingHeader()},
         {"many-scans.jpg", testing::ProgressiveJpeg(64, 48, true)},
+        {"cut-arithmetic.jpg", CutArithmeticJpeg()},
     };
     for (const auto& [name, bytes] : files) Write(name, bytes);
     fs::create_directories(PathOf("folder.png"));
@@ -481,7 +501,9 @@ TEST_F(ConverterWindow, SingleConvertAfterAFailedLoadFailsTheStep) {
     Write("cut-os2.bmp", testing::Os2Bmp8(5, 4, 2));
     Write("cut-rle8.bmp", testing::Rle8Bmp(5, 4, 2));
     Write("many-scans.jpg", testing::ProgressiveJpeg(64, 48, true));
-    for (const std::string name : {"cut-os2.bmp", "cut-rle8.bmp", "many-scans.jpg"}) {
+    Write("cut-arithmetic.jpg", CutArithmeticJpeg());
+    for (const std::string name :
+         {"cut-os2.bmp", "cut-rle8.bmp", "many-scans.jpg", "cut-arithmetic.jpg"}) {
         // With a good picture in the preview, and with none yet.
         for (const bool earlierPreview : {true, false}) {
             if (!earlierPreview) form = std::make_unique<TForm1>();

@@ -344,7 +344,7 @@ Bytes ProgressiveJpeg(int width, int height, bool manyScans) {
     });
 }
 
-Bytes PhotoJpeg(int width, int height, JpegLayout layout) {
+Bytes PhotoJpeg(int width, int height, JpegLayout layout, JpegCoding coding) {
     // One sequential scan for each component.
     const jpeg_scan_info kComponentScans[] = {
         {1, {0, 0, 0, 0}, 0, 63, 0, 0},
@@ -352,6 +352,7 @@ Bytes PhotoJpeg(int width, int height, JpegLayout layout) {
         {1, {2, 0, 0, 0}, 0, 63, 0, 0},
     };
     const auto setUp = [&](jpeg_compress_struct& info) {
+        info.arith_code = coding == JpegCoding::Arithmetic ? TRUE : FALSE;
         switch (layout) {
             case JpegLayout::Baseline:
                 break;

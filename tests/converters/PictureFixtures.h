@@ -48,9 +48,12 @@ Bytes ProgressiveJpeg(int width, int height, bool manyScans);
 // restart marker after every row of blocks), libjpeg's ten-scan progression,
 // or one sequential scan for each component.
 enum class JpegLayout { Baseline, BaselineWithRestarts, Progressive, ScanPerComponent };
+// The entropy coding of PhotoJpeg's scans. Both code the same coefficients,
+// so the two files of one layout decode to the same pixels.
+enum class JpegCoding { Huffman, Arithmetic };
 // A colour JPEG of width x height made by libjpeg from gradients with noise,
 // so that every scan carries data.
-Bytes PhotoJpeg(int width, int height, JpegLayout layout);
+Bytes PhotoJpeg(int width, int height, JpegLayout layout, JpegCoding coding = JpegCoding::Huffman);
 // An 8-bit BMP with the 12-byte (OS/2) header, `rows` of its `height` rows
 // present (index 1, a red palette entry).
 Bytes Os2Bmp8(int width, int height, int rows);

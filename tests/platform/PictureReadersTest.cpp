@@ -252,31 +252,51 @@ TEST(ReadJpegPicture, ProgressiveFilesAreReadUpToALimitOfScans) {
 }
 
 // Cameras and tools that cut files sometimes leave a JPEG without its end
-// marker (FF D9). Such a file opens when the picture is whole, as the same
-// pixels as the whole file; cut anywhere shorter, inside a scan's data or
-// between two scans, it is refused rather than shown with grey parts.
+// marker (FF D9). A Huffman-coded file opens when the picture is whole, as
+// the same pixels as the whole file; cut anywhere shorter, inside a scan's
+// data or between two scans, it is refused rather than shown with grey
+// parts. An arithmetic-coded file is refused when any of it is missing, the
+// end marker alone included: its decoder fills a scan cut short with zeros
+// without a warning, so nothing tells the two apart. Whole, it decodes to
+// the pixels of the Huffman-coded file of the same layout (both hold the
+// same coefficients).
 TEST(ReadJpegPicture, OnlyTheEndMarkerMayBeMissing) {
+    using pixmodo::testing::JpegCoding;
     using pixmodo::testing::JpegLayout;
     struct Case {
         const char* name;
         JpegLayout layout;
+        JpegCoding coding;
     };
     const Case cases[] = {
-        {"baseline", JpegLayout::Baseline},
-        {"baseline with restart markers", JpegLayout::BaselineWithRestarts},
-        {"progressive", JpegLayout::Progressive},
-        {"a scan for each component", JpegLayout::ScanPerComponent},
+        {"baseline", JpegLayout::Baseline, JpegCoding::Huffman},
+        {"baseline with restart markers", JpegLayout::BaselineWithRestarts, JpegCoding::Huffman},
+        {"progressive", JpegLayout::Progressive, JpegCoding::Huffman},
+        {"a scan for each component", JpegLayout::ScanPerComponent, JpegCoding::Huffman},
+        {"arithmetic", JpegLayout::Baseline, JpegCoding::Arithmetic},
+        {"arithmetic with restart markers", JpegLayout::BaselineWithRestarts,
+         JpegCoding::Arithmetic},
+        {"arithmetic progressive", JpegLayout::Progressive, JpegCoding::Arithmetic},
     };
     TempFolder folder;
     const std::string path = folder / "cut.jpg";
+    // Three rows of blocks, so that the restart layouts hold restart markers.
+    const int width = 24, height = 40;
     for (const Case& c : cases) {
-        const Bytes whole = pixmodo::testing::PhotoJpeg(24, 16, c.layout);
+        coretest::WriteBytes(path, pixmodo::testing::PhotoJpeg(width, height, c.layout));
+        const std::vector<std::uint32_t> pixels = ReadJpegPicture(AnsiString(path)).Pixels();
+        const Bytes whole = pixmodo::testing::PhotoJpeg(width, height, c.layout, c.coding);
         ASSERT_EQ(whole[whole.size() - 2], 0xFF);
         ASSERT_EQ(whole.back(), 0xD9);
         coretest::WriteBytes(path, whole);
-        const std::vector<std::uint32_t> pixels = ReadJpegPicture(AnsiString(path)).Pixels();
+        EXPECT_EQ(ReadJpegPicture(AnsiString(path)).Pixels(), pixels) << c.name;
         for (std::size_t missing : {1, 2}) {
             coretest::WriteBytes(path, Bytes(whole.begin(), whole.end() - missing));
+            if (c.coding == JpegCoding::Arithmetic) {
+                EXPECT_THROW(ReadJpegPicture(AnsiString(path)), Exception)
+                    << c.name << ", " << missing << " bytes of the end marker missing";
+                continue;
+            }
             try {
                 EXPECT_EQ(ReadJpegPicture(AnsiString(path)).Pixels(), pixels)
                     << c.name << ", " << missing << " bytes of the end marker missing";
