@@ -423,8 +423,11 @@ void TForm1::EncodeArgb4444(const EncodeOptions& options, std::span<std::uint8_t
     // preview was, so that its data still has the preview's size.
     const Rotation rotation = png.width == png.height ? Rotation::None : previewRotation_;
     if (!png.hasAlpha) {
-        // The bytes stay reserved for the picture: it is written as the PNG
-        // it is, every pixel opaque.
+        // Only a message: the pixels are written as read, with the alpha
+        // values the reader gave them, none forced opaque. Without a tRNS
+        // chunk they are all opaque; with one, palette entries keep the
+        // alpha it gives them, and the grey level or colour it names is
+        // written fully transparent.
         ShowMessage(u"The png don't have Alpha");
     }
     const RotatedPixels turned =
