@@ -310,10 +310,7 @@ void TEdit::TypeText(const UnicodeString& text) {
 
 void TEdit::PressKey(Word key, TShiftState shift) {
     BuildWidget();
-    Qt::KeyboardModifiers modifiers;
-    if (shift.Shift) modifiers |= Qt::ShiftModifier;
-    if (shift.Ctrl) modifiers |= Qt::ControlModifier;
-    if (shift.Alt) modifiers |= Qt::AltModifier;
+    const Qt::KeyboardModifiers modifiers = qt::ModifiersOf(shift);
     const int qtKey = qt::QtKeyOf(key);
     QString text;
     if (key == VK_RETURN) text = QStringLiteral("\r");

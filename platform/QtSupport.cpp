@@ -187,4 +187,12 @@ TShiftState ShiftOf(Qt::KeyboardModifiers modifiers) {
                        modifiers.testFlag(Qt::AltModifier)};
 }
 
+Qt::KeyboardModifiers ModifiersOf(TShiftState shift) {
+    Qt::KeyboardModifiers modifiers;
+    if (shift.Shift) modifiers |= Qt::ShiftModifier;
+    if (shift.Ctrl) modifiers |= Qt::ControlModifier;
+    if (shift.Alt) modifiers |= Qt::AltModifier;
+    return modifiers;
+}
+
 }  // namespace platform::qt

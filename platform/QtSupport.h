@@ -137,5 +137,6 @@ Word VirtualKeyOf(int qtKey);
 // And back, for keys a test presses.
 int QtKeyOf(Word virtualKey);
 TShiftState ShiftOf(Qt::KeyboardModifiers modifiers);
+Qt::KeyboardModifiers ModifiersOf(TShiftState shift);
 
 }  // namespace platform::qt

@@ -71,10 +71,7 @@ QWindow* WindowOf(const QWidget* widget) { return widget->window()->windowHandle
 void SendKey(QTest::KeyAction action, Word key, TShiftState shift) {
     QWindow* window = QGuiApplication::focusWindow();
     if (window == nullptr) return;  // no window has the keyboard
-    Qt::KeyboardModifiers modifiers;
-    if (shift.Shift) modifiers |= Qt::ShiftModifier;
-    if (shift.Ctrl) modifiers |= Qt::ControlModifier;
-    if (shift.Alt) modifiers |= Qt::AltModifier;
+    const Qt::KeyboardModifiers modifiers = qt::ModifiersOf(shift);
     // The window system reports Shift+Tab as a key of its own.
     const bool backtab = key == VK_TAB && shift.Shift;
     const auto qtKey = static_cast<Qt::Key>(backtab ? Qt::Key_Backtab : qt::QtKeyOf(key));
