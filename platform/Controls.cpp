@@ -312,9 +312,7 @@ void TEdit::PressKey(Word key, TShiftState shift) {
     BuildWidget();
     const Qt::KeyboardModifiers modifiers = qt::ModifiersOf(shift);
     const int qtKey = qt::QtKeyOf(key);
-    QString text;
-    if (key == VK_RETURN) text = QStringLiteral("\r");
-    if (key == VK_TAB) text = QStringLiteral("\t");
+    const QString text = qt::KeyTextOf(key);
     QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
     QApplication::sendEvent(widget_, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);

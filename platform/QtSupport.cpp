@@ -195,4 +195,17 @@ Qt::KeyboardModifiers ModifiersOf(TShiftState shift) {
     return modifiers;
 }
 
+QString KeyTextOf(Word virtualKey) {
+    switch (virtualKey) {
+        case VK_RETURN:
+            return QStringLiteral("\r");
+        case VK_TAB:
+            return QStringLiteral("\t");
+        case VK_SPACE:
+            return QStringLiteral(" ");
+        default:
+            return {};
+    }
+}
+
 }  // namespace platform::qt

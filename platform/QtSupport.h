@@ -138,5 +138,7 @@ Word VirtualKeyOf(int qtKey);
 int QtKeyOf(Word virtualKey);
 TShiftState ShiftOf(Qt::KeyboardModifiers modifiers);
 Qt::KeyboardModifiers ModifiersOf(TShiftState shift);
+// The text a key event of a pressed key carries (Enter, Tab, Space), else empty.
+QString KeyTextOf(Word virtualKey);
 
 }  // namespace platform::qt

@@ -75,10 +75,7 @@ void SendKey(QTest::KeyAction action, Word key, TShiftState shift) {
     // The window system reports Shift+Tab as a key of its own.
     const bool backtab = key == VK_TAB && shift.Shift;
     const auto qtKey = static_cast<Qt::Key>(backtab ? Qt::Key_Backtab : qt::QtKeyOf(key));
-    QString text;
-    if (key == VK_TAB && !backtab) text = QStringLiteral("\t");
-    if (key == VK_RETURN) text = QStringLiteral("\r");
-    if (key == VK_SPACE) text = QStringLiteral(" ");
+    const QString text = backtab ? QString() : qt::KeyTextOf(key);
     QTest::sendKeyEvent(action, window, qtKey, text, modifiers);
 }
 

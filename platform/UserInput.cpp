@@ -50,7 +50,8 @@ class UserInputWatch : public QObject {
 // Made with the application, and gone with it.
 QPointer<UserInputWatch> watch;
 
-bool HeldDownByItsKey(const QWidget* focus) {
+// A button or box held down, by the pointer or by its key.
+bool HeldDown(const QWidget* focus) {
     const auto* button = qobject_cast<const QAbstractButton*>(focus);
     return button != nullptr && button->isDown();
 }
@@ -66,8 +67,7 @@ void WatchUserInput() {
 
 bool UserIsPressing() {
     return QGuiApplication::mouseButtons() != Qt::NoButton ||
-           HeldDownByItsKey(QApplication::focusWidget()) ||
-           QApplication::activePopupWidget() != nullptr;
+           HeldDown(QApplication::focusWidget()) || QApplication::activePopupWidget() != nullptr;
 }
 
 bool UserHoldsTheFocus() {
